@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Files of the current folder, with the toolkit's messages.
+
+// The whole file; EditorError "Impossible d'ouvrir le fichier <name>" when it
+// cannot be opened.
+QByteArray ReadWholeFile(const QString &fileName);
+
+// Writes the file in one piece, atomically: a temporary file in the same
+// folder, then a rename over the old one, so a failure leaves an existing
+// file exactly as it was. EditorError "Impossible de créer le fichier <name>"
+// when it cannot be created, "Erreur d'écriture dans le flux" when the bytes
+// cannot all be written.
+void WriteWholeFile(const QString &fileName, const QByteArray &bytes);

@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and starts the editor with tracks/ of the
+# checkout as its current folder, so tracks and listings land there.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh
+scripts/build.sh build
+mkdir -p tracks
+cd tracks
+exec ../build/vellomar

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "track/TrackMap.h"
+
+#include <QImage>
+#include <QRect>
+#include <cstdint>
+
+// The tile sheet and the map picture.
+
+inline constexpr int TileSize = 8;
+inline constexpr int SheetSize = 128;
+inline constexpr int MapPictureWidth = 512;
+inline constexpr int MapPictureHeight = 256;
+
+// The colour drawn for a code that has no tile (outside 0..255).
+inline constexpr QRgb NoTileColour = 0xffff00ff;
+
+// The built-in sheet, decoded to true colour (QImage::Format_RGB32).
+QImage LoadBuiltInTileSheet();
+
+// A new map picture: 512 x 256, true colour, all white.
+QImage NewMapPicture();
+
+// Draws the tile of `code` onto cell (x, y) of `picture`; a code outside
+// 0..255 fills the cell with NoTileColour. Clipped at the picture's edges.
+// Returns the pixels changed.
+QRect PaintCell(QImage &picture, int x, int y, int32_t code, const QImage &sheet);
+
+// Draws every cell of the map onto the picture.
+void RenderMap(QImage &picture, const TrackMap &map, const QImage &sheet);

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <cstdint>
+
+// The track's numbers, their ranges and the rules by which a field's value is
+// read and set. The numbers travel in the order of the track file and the
+// export: car x 1..8, car y 1..8, the start heading, then for checkpoints
+// 1..4 xmin, xmax, ymin, ymax.
+
+struct FieldRange {
+    int32_t min;
+    int32_t max;
+    int32_t step;
+    int32_t initial;
+};
+
+inline constexpr FieldRange PositionRange{0, 64, 1, 0};
+inline constexpr FieldRange HeadingRange{-1, 256, 16, 0};
+
+inline constexpr int NumberCount = 33;
+using TrackNumbers = std::array<int32_t, NumberCount>;
+
+// Index of a number in TrackNumbers. car and checkpoint count from 1.
+constexpr int CarXIndex(int car) { return car - 1; }
+constexpr int CarYIndex(int car) { return 8 + car - 1; }
+inline constexpr int HeadingIndex = 16;
+constexpr int CheckpointXMinIndex(int k) { return 17 + 4 * (k - 1); }
+constexpr int CheckpointXMaxIndex(int k) { return 17 + 4 * (k - 1) + 1; }
+constexpr int CheckpointYMinIndex(int k) { return 17 + 4 * (k - 1) + 2; }
+constexpr int CheckpointYMaxIndex(int k) { return 17 + 4 * (k - 1) + 3; }
+
+// The range of the number at an index of TrackNumbers.
+constexpr FieldRange NumberRange(int index) { return index == HeadingIndex ? HeadingRange : PositionRange; }
+
+// Setting a value: limited to the range.
+int32_t LimitToRange(int64_t value, FieldRange range) noexcept;
+// Reading a value from a field's text: the integer conversion, the minimum
+// for text that is not an integer; never limited.
+int32_t ReadFieldValue(QStringView text, FieldRange range) noexcept;
+
+inline const QString InitialTrackName = QStringLiteral("Edit_name");
+inline constexpr int TrackNameTypingLimit = 21;
+
+// The 36 slots "VLTRACK0" .. "VLTRACK9", "VLTRACKA" .. "VLTRACKZ".
+QStringList TrackSlots();
