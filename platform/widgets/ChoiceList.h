@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QComboBox>
+#include <QStringList>
+
+// A drop-down list without typing. userChanged() follows every change of the
+// selection made by the user; a selection by the program raises nothing.
+class ChoiceList : public QComboBox {
+    Q_OBJECT
+public:
+    explicit ChoiceList(QWidget *parent = nullptr);
+
+    // Replaces the entries by these, sorted; nothing is selected.
+    void setSortedItems(QStringList items);
+
+    void selectByProgram(int index);
+
+signals:
+    void userChanged();
+
+private:
+    bool m_programSelecting = false;
+};

@@ -1,0 +1,130 @@
+#pragma once
+
+#include "platform/LineBuffer.h"
+#include "platform/widgets/AutoSizeLabel.h"
+#include "platform/widgets/ChoiceList.h"
+#include "platform/widgets/PictureControl.h"
+#include "platform/widgets/SpinField.h"
+#include "platform/widgets/TitleField.h"
+#include "testdrive/TestCar.h"
+#include "track/TrackMap.h"
+#include "track/TrackValues.h"
+#include "window/SheetTile.h"
+
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QImage>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTimer>
+#include <QToolButton>
+#include <QWidget>
+
+#include <array>
+#include <cstdint>
+
+// The editor's one window: every control, the track's module-level state and
+// the event handlers that do the editor's work. The handlers live in the
+// mm_*.cpp files by subject; each runs through the error guard, so an error
+// ends it, shows the error box and leaves the window going on.
+class TForm1 : public QWidget {
+    Q_OBJECT
+public:
+    explicit TForm1(QWidget *parent = nullptr);
+    ~TForm1() override;
+
+    // --- Controls placed in the window -----------------------------------
+    PictureControl *Image2;        // the map picture
+    PictureControl *Image_element; // the element overlay, over Image2
+    PictureControl *Image1;        // the tile palette, stretched
+    PictureControl *Image3;        // the tile sheet, hidden
+    PictureControl *Image_dir;     // the heading dial
+    AutoSizeLabel *Label1;         // the cursor readout, sized to its text
+    QCheckBox *CB_show;
+    QCheckBox *CheckBox1;
+    QGroupBox *GBC_1, *GBC_2, *GBC_3, *GBC_4, *GBC_5, *GBC_6, *GBC_7, *GBC_8;
+    SpinField *SEx_1, *SEx_2, *SEx_3, *SEx_4, *SEx_5, *SEx_6, *SEx_7, *SEx_8;
+    SpinField *SEy_1, *SEy_2, *SEy_3, *SEy_4, *SEy_5, *SEy_6, *SEy_7, *SEy_8;
+    QLabel *Label18;
+    TitleField *Edit_name;
+    QLabel *Label19;
+    ChoiceList *ComboBox_filename;
+    QPushButton *Button5; // "Save"
+    QPushButton *Button4; // "Load"
+    QPushButton *Button3; // "Export -> .8xp"
+    QLabel *Label36;
+    SpinField *SE_dir;
+    QGroupBox *GBchk_1, *GroupBox1, *GroupBox2, *GroupBox3;
+    SpinField *SEk1x1, *SEk1x2, *SEk1x3, *SEk1x4;
+    SpinField *SEk1y1, *SEk1y2, *SEk1y3, *SEk1y4;
+    SpinField *SEk2x1, *SEk2x2, *SEk2x3, *SEk2x4;
+    SpinField *SEk2y1, *SEk2y2, *SEk2y3, *SEk2y4;
+    QToolButton *SpeedButton1; // "test IA", a toggle
+    QLabel *Label37;
+    QScrollBar *ScrollBar1;
+    QPushButton *Button1; // "charger une image", hidden
+    QPushButton *Button2; // "transphormer l'image", hidden
+    QPlainTextEdit *Memo1; // hidden; MemoBuffer holds its lines
+
+    // --- Components without a place ---------------------------------------
+    QFileDialog *OpenPictureDialog1 = nullptr; // made on first use
+    QTimer *Timer_mov_car;
+
+    // --- Module-level state -----------------------------------------------
+    ::TrackMap TrackMap;
+    QImage TileSheet;      // held by Image3; true colour (Format_RGB32)
+    QImage MapPicture;     // shown by Image2; 512 x 256, white at start
+    QImage PalettePicture; // shown by Image1: the sheet with the two marks
+    QImage OverlayPicture; // shown by Image_element; null until first drawn
+    QImage DialPicture;    // shown by Image_dir; null until first drawn
+    SheetTile PrimaryTile, SecondaryTile;
+    int32_t PaintButton = 2;
+    int32_t RecordCount = 0;
+    TestCarState TestCar;
+    uint32_t RandomState = 0;
+    LineBuffer MemoBuffer; // the line buffer of the hidden Memo1
+
+    // The 33 numeric fields in the order of TrackNumbers (the track file's).
+    SpinField *NumberField(int index) const { return m_numberFields[index]; }
+    // Every numeric field read by its reading rule, in that order.
+    TrackNumbers ReadTrackNumbers() const;
+
+    // --- Handlers (the wiring table) --------------------------------------
+    void FormCreate(QObject *Sender);
+    void FormActivate(QObject *Sender);
+    void Image1MouseDown(QObject *Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
+    void Image2MouseDown(QObject *Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
+    void Image2MouseMove(QObject *Sender, Qt::KeyboardModifiers Shift, int X, int Y);
+    void Image2MouseUp(QObject *Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
+    void SE_dirChange(QObject *Sender);
+    void Button5Click(QObject *Sender);
+    void Button4Click(QObject *Sender);
+    void Button3Click(QObject *Sender);
+    void SpeedButton1Click(QObject *Sender);
+    void ScrollBar1Change(QObject *Sender);
+    void Timer_mov_carTimer(QObject *Sender);
+    void Button1Click(QObject *Sender);
+    void Button2Click(QObject *Sender);
+
+    // --- Published methods of the test drive ------------------------------
+    int32_t int_sinus(int32_t a);
+    int32_t int_cosinus(int32_t a);
+    void collision_test(int32_t column, int32_t row);
+
+protected:
+    bool event(QEvent *event) override;
+
+private:
+    void createControls();
+    void wireEvents();
+    void arrangeTabOrder();
+
+    std::array<SpinField *, NumberCount> m_numberFields{};
+    bool m_activated = false;
+};
+
+// The one window, set by its constructor.
+extern TForm1 *Form1;
