@@ -2,12 +2,17 @@
 
 #include <QByteArray>
 #include <QString>
+#include <optional>
 
 // Files of the current folder, with the toolkit's messages.
 
 // The whole file; EditorError "Impossible d'ouvrir le fichier <name>" when it
 // cannot be opened.
 QByteArray ReadWholeFile(const QString &fileName);
+
+// As ReadWholeFile, but nothing when the file holds more than maxBytes (only
+// maxBytes + 1 bytes are ever read).
+std::optional<QByteArray> ReadFileUpTo(const QString &fileName, qint64 maxBytes);
 
 // Writes the file in one piece, atomically: a temporary file in the same
 // folder, then a rename over the old one, so a failure leaves an existing
