@@ -7,4 +7,5 @@ scripts/install-deps.sh
 scripts/build.sh build
 mkdir -p tracks
 cd tracks
+export PATH="$PWD/../build/packer:$PATH"  # asm.bat and vellomar-pack for the export
 exec ../build/vellomar

@@ -1,0 +1,83 @@
+#include "packer/ProgramFile.h"
+
+#include "packer/TiFiles.h"
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <system_error>
+
+namespace {
+
+// The library's text for one of its error codes.
+std::string LibraryMessage(int code)
+{
+    char *text = nullptr;
+    if (tifiles_error_get(code, &text) != 0 || text == nullptr)
+        return "error " + std::to_string(code);
+    std::string message(text);
+    tifiles_error_free(text);
+    return message;
+}
+
+struct ContentDeleter {
+    void operator()(FileContent *content) const { tifiles_content_delete_regular(content); }
+};
+
+} // namespace
+
+bool IsProgramName(std::string_view name)
+{
+    if (name.empty() || name.size() > 8 || name[0] < 'A' || name[0] > 'Z')
+        return false;
+    for (char c : name)
+        if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
+            return false;
+    return true;
+}
+
+void WriteProtectedProgram(const std::string &path, const std::string &name, std::span<const uint8_t> bytes)
+{
+    if (!IsProgramName(name))
+        throw std::runtime_error("\"" + name + "\" is not a calculator program name");
+    if (bytes.size() > MaxProgramBytes)
+        throw std::runtime_error(std::to_string(bytes.size()) + " bytes do not fit a calculator program (at most "
+                                 + std::to_string(MaxProgramBytes) + ")");
+
+    static const int libraryReady = tifiles_library_init();
+    (void)libraryReady;
+    std::unique_ptr<FileContent, ContentDeleter> content(tifiles_content_create_regular(CALC_TI83P));
+    if (!content)
+        throw std::runtime_error("out of memory");
+    std::memset(content->comment, 0, sizeof content->comment);
+    std::snprintf(content->comment, sizeof content->comment, "Vellomar track %s", name.c_str());
+
+    // A program's variable data starts with its size word, low byte first.
+    const std::size_t size = bytes.size() + 2;
+    VarEntry *entry = tifiles_ve_create_alloc_data(static_cast<uint32_t>(size));
+    if (!entry)
+        throw std::runtime_error("out of memory");
+    entry->data[0] = static_cast<uint8_t>(bytes.size() & 0xff);
+    entry->data[1] = static_cast<uint8_t>(bytes.size() >> 8);
+    if (!bytes.empty())
+        std::memcpy(entry->data + 2, bytes.data(), bytes.size());
+    entry->size = static_cast<uint32_t>(size);
+    entry->type = TI83p_ASM;
+    entry->attr = ATTRB_NONE;
+    std::snprintf(entry->name, sizeof entry->name, "%s", name.c_str());
+    tifiles_content_add_entry(content.get(), entry); // the content owns the entry from here
+
+    const std::string partial = path + ".part";
+    if (const int code = tifiles_file_write_regular(partial.c_str(), content.get(), nullptr); code != 0) {
+        std::remove(partial.c_str());
+        throw std::runtime_error("cannot write " + path + ": " + LibraryMessage(code));
+    }
+    std::error_code renameError;
+    std::filesystem::rename(partial, path, renameError);
+    if (renameError) {
+        std::remove(partial.c_str());
+        throw std::runtime_error("cannot write " + path + ": " + renameError.message());
+    }
+}

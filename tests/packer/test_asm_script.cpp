@@ -1,0 +1,202 @@
+// asm.bat run for real, as the editor's export starts it: in the folder of
+// the listing, with the slot as its one argument.
+#include "ProgramReader.h"
+
+#include "packer/TiFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+const QString Script = QStringLiteral(VL_ASM_SCRIPT);
+const QString DataDir = QStringLiteral(VL_TEST_DATA_DIR);
+
+struct ScriptRun {
+    int exitCode;
+    QString errors;
+};
+
+ScriptRun RunScript(const QString &script, const QString &folder, const QStringList &args,
+              const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment())
+{
+    QProcess process;
+    process.setWorkingDirectory(folder);
+    process.setProcessEnvironment(env);
+    process.start(script, args);
+    if (!process.waitForFinished(60000))
+        return {-1, "did not finish: " + process.errorString()};
+    const int code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    return {code, QString::fromLocal8Bit(process.readAllStandardError())};
+}
+
+QByteArray ReadAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteAll(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+// The 2103-byte block that data/VLTRACK7.asm defines: title, car x, car y,
+// heading, checkpoints, then the map row by row with cell (c, r) holding
+// (c + 64 r) mod 256.
+std::vector<uint8_t> FixtureBlock()
+{
+    std::vector<uint8_t> block;
+    const QByteArray title("Lap \"3\" C:\\");
+    block.insert(block.end(), title.begin(), title.end());
+    block.resize(22, 0);
+    for (int v : {0, 1, 7, 15, 31, 32, 63, 64, 64, 40, 20, 10, 5, 2, 1, 0, 255})
+        block.push_back(uint8_t(v));
+    for (int v : {10, 20, 3, 9, 0, 64, 0, 32, 30, 31, 12, 13, 50, 52, 28, 30})
+        block.push_back(uint8_t(v));
+    for (int r = 0; r < 32; ++r)
+        for (int c = 0; c < 64; ++c)
+            block.push_back(uint8_t((c + 64 * r) % 256));
+    return block;
+}
+
+class AsmScript : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        ASSERT_TRUE(QFile::copy(DataDir + "/VLTRACK7.asm", path("VLTRACK7.asm")));
+    }
+    QString path(const QString &name) const { return dir.filePath(name); }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(AsmScript, PacksTheListingAsTheProtectedProgramOfTheSlot)
+{
+    const ScriptRun run = RunScript(Script, dir.path(), {"VLTRACK7"});
+    ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    EXPECT_TRUE(run.errors.isEmpty()) << run.errors.toStdString();
+
+    const auto program = ReadProgramFile(path("VLTRACK7.8xp").toStdString());
+    ASSERT_TRUE(program);
+    EXPECT_TRUE(program->model == CALC_TI83P || program->model == CALC_TI84P) << program->model;
+    EXPECT_EQ(program->entryCount, 1u);
+    EXPECT_EQ(program->name, "VLTRACK7");
+    EXPECT_EQ(program->type, TI83p_ASM);
+    EXPECT_STREQ(tifiles_vartype2string(CALC_TI83P, uint8_t(program->type)), "PPRGM");
+
+    std::vector<uint8_t> expected{2103 & 0xff, 2103 >> 8};
+    const std::vector<uint8_t> block = FixtureBlock();
+    ASSERT_EQ(block.size(), 2103u);
+    expected.insert(expected.end(), block.begin(), block.end());
+    EXPECT_EQ(program->data, expected);
+    EXPECT_FALSE(QFileInfo::exists(path("VLTRACK7.8xp.part")));
+}
+
+struct BadValue {
+    const char *from; // a line of the fixture
+    const char *to;
+    const char *message;
+};
+
+class AsmScriptRefuses : public AsmScript, public testing::WithParamInterface<BadValue> {};
+
+TEST_P(AsmScriptRefuses, AValueOutsideAByteAndRemovesTheOldProgramFile)
+{
+    QByteArray listing = ReadAll(path("VLTRACK7.asm"));
+    const QByteArray from = QByteArray(GetParam().from) + "\r\n";
+    ASSERT_TRUE(listing.contains(from));
+    listing.replace(listing.indexOf(from), from.size(), QByteArray(GetParam().to) + "\r\n");
+    WriteAll(path("VLTRACK7.asm"), listing);
+    WriteAll(path("VLTRACK7.8xp"), "from an earlier export");
+
+    const ScriptRun run = RunScript(Script, dir.path(), {"VLTRACK7"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.errors.contains(GetParam().message)) << run.errors.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(path("VLTRACK7.8xp")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, AsmScriptRefuses, testing::Values(
+    BadValue{".db 255", ".db 256", "VLTRACK7.asm:4: value 256 is outside 0..255"},
+    BadValue{".db 64,40,20,10,5,2,1,0", ".db 64,40,20,10,5,2,1,-1", "VLTRACK7.asm:3: value -1 is outside 0..255"},
+    BadValue{".db 192,193,194,195,196,197,198,199,200,201,202,203,204,205,206,207",
+             ".db 192,193,194,195,196,197,198,199,200,201,202,203,204,205,206,999",
+             "VLTRACK7.asm:37: value 999 is outside 0..255"}));
+
+// A folder of symbolic links to the few programs the script runs, so a test
+// can leave out the assembler or the packer.
+QString ToolFolder(const QTemporaryDir &dir, const QStringList &tools)
+{
+    const QString bin = dir.filePath("bin");
+    QDir().mkpath(bin);
+    for (const QString &tool : tools) {
+        const QString found = QStandardPaths::findExecutable(tool);
+        if (!found.isEmpty())
+            QFile::link(found, bin + "/" + tool);
+    }
+    return bin;
+}
+
+struct Missing {
+    bool scriptAlone;   // the script copied away from vellomar-pack
+    bool withAssembler; // the assembler on PATH
+    const char *message;
+};
+
+class AsmScriptMissing : public AsmScript, public testing::WithParamInterface<Missing> {};
+
+TEST_P(AsmScriptMissing, ToolIsNamedAndNoProgramIsWritten)
+{
+    QStringList tools{"dirname", "mktemp", "rm", "sed"};
+    if (GetParam().withAssembler)
+        tools << "z80-unknown-coff-as" << "z80-unknown-coff-objcopy";
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("PATH", ToolFolder(dir, tools));
+    QString script = Script;
+    if (GetParam().scriptAlone) {
+        script = path("asm.bat");
+        ASSERT_TRUE(QFile::copy(Script, script));
+    }
+
+    const ScriptRun run = RunScript(script, dir.path(), {"VLTRACK7"}, env);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.errors.contains(GetParam().message)) << run.errors.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(path("VLTRACK7.8xp")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Tools, AsmScriptMissing, testing::Values(
+    Missing{true, true, "vellomar-pack not found beside asm.bat"},
+    Missing{false, false, "z80-unknown-coff-as not found on PATH"}));
+
+TEST_F(AsmScript, RefusesASlotThatIsNoProgramNameOrHasNoListing)
+{
+    const struct {
+        QStringList args;
+        int exitCode;
+        const char *message;
+    } cases[] = {
+        {{}, 2, "usage: asm.bat SLOT"},
+        {{"vltrack7"}, 1, "\"vltrack7\" is not a calculator program name"},
+        {{"../VLTRACK7"}, 1, "\"../VLTRACK7\" is not a calculator program name"},
+        {{"VLTRACK77"}, 1, "longer than a calculator program name"},
+        {{"VLTRACK8"}, 1, "cannot read VLTRACK8.asm"},
+    };
+    for (const auto &c : cases) {
+        const ScriptRun run = RunScript(Script, dir.path(), c.args);
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.message;
+        EXPECT_TRUE(run.errors.contains(c.message)) << run.errors.toStdString();
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"VLTRACK7.asm"});
+}
+
+} // namespace
