@@ -80,6 +80,7 @@ public:
     QImage PalettePicture; // shown by Image1: the sheet with the two marks
     QImage OverlayPicture; // shown by Image_element; null until first drawn
     QImage DialPicture;    // shown by Image_dir; null until first drawn
+    QRect OverlayDrawn;    // the part of OverlayPicture that is not white
     SheetTile PrimaryTile, SecondaryTile;
     int32_t PaintButton = 2;
     int32_t RecordCount = 0;
