@@ -17,7 +17,7 @@ SheetTile PaletteTileAt(int x, int y)
     return SheetTile::at(x / PaletteTileSize, y / PaletteTileSize);
 }
 
-QImage PalettePicture(const QImage &sheet, const SheetTile &primary, const SheetTile &secondary)
+QImage MarkedPalette(const QImage &sheet, const SheetTile &primary, const SheetTile &secondary)
 {
     QImage picture = sheet.copy();
     if (picture.isNull())

@@ -18,4 +18,4 @@ SheetTile PaletteTileAt(int x, int y);
 
 // A fresh copy of the sheet with the primary mark drawn first, then the
 // secondary one (the later wins where the two meet).
-QImage PalettePicture(const QImage &sheet, const SheetTile &primary, const SheetTile &secondary);
+QImage MarkedPalette(const QImage &sheet, const SheetTile &primary, const SheetTile &secondary);

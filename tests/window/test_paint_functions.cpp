@@ -62,7 +62,7 @@ TEST(CellOfPosition, TruncatesTowardsZeroAndReadsOutWithSign)
     }
 }
 
-TEST(PalettePicture, IsAFreshCopyWithExactlyTheMarkPixels)
+TEST(MarkedPalette, IsAFreshCopyWithExactlyTheMarkPixels)
 {
     const QImage sheet = DistinctSheet();
     const QImage untouched = sheet.copy();
@@ -78,10 +78,10 @@ TEST(PalettePicture, IsAFreshCopyWithExactlyTheMarkPixels)
     for (int k = 1; k <= 7; ++k)
         expected.setPixel(120 + k, 127, SecondaryMarkColour);
 
-    EXPECT_EQ(PalettePicture(sheet, primary, secondary), expected);
+    EXPECT_EQ(MarkedPalette(sheet, primary, secondary), expected);
     EXPECT_EQ(sheet, untouched);
     // The next picture starts again from the clean sheet.
-    EXPECT_EQ(PalettePicture(sheet, SheetTile::at(0, 0), SheetTile::at(0, 0)).pixel(16, 32), sheet.pixel(16, 32));
+    EXPECT_EQ(MarkedPalette(sheet, SheetTile::at(0, 0), SheetTile::at(0, 0)).pixel(16, 32), sheet.pixel(16, 32));
 }
 
 TEST(PaintTile, LaysTheTileIntoOneCellOrDropsACellOffTheMap)
