@@ -1,14 +1,54 @@
 // The test drive: "test IA", its timer and the speed scroll bar.
 #include "window/mm.h"
 
-void TForm1::SpeedButton1Click(QObject *) {}
+#include "platform/Drawing.h"
+#include "testdrive/TestDrive.h"
+#include "testdrive/TileBehaviour.h"
+#include "testdrive/Trigonometry.h"
+#include "track/TileSheet.h"
 
-void TForm1::ScrollBar1Change(QObject *) {}
+// Every click, down or up: the trail is wiped, the car goes back to car 1's
+// start, and the timer runs exactly while the button is down.
+void TForm1::SpeedButton1Click(QObject *)
+{
+    RenderMap(MapPicture, TrackMap, TileSheet);
+    Image2->update();
 
-void TForm1::Timer_mov_carTimer(QObject *) {}
+    StartTestCar(TestCar, SEx_1->value(), SEy_1->value(), SE_dir->value());
 
-int32_t TForm1::int_sinus(int32_t) { return 0; }
+    if (!SpeedButton1->isChecked())
+        Timer_mov_car->stop();
+    else if (!Timer_mov_car->isActive())
+        Timer_mov_car->start();
+}
 
-int32_t TForm1::int_cosinus(int32_t) { return 0; }
+// The interval follows the bar at once; the timer keeps running or resting.
+void TForm1::ScrollBar1Change(QObject *)
+{
+    Timer_mov_car->setInterval(ScrollBar1->value());
+}
 
-void TForm1::collision_test(int32_t, int32_t) {}
+void TForm1::Timer_mov_carTimer(QObject *)
+{
+    const TrailDot dot = TestCarTick(TrackMap, TestCar, RandomState);
+    const TrailColour colour = dot.Colour;
+    const QRect drawn =
+        FillRect(MapPicture, dot.Left, dot.Top, dot.Right, dot.Bottom, qRgb(colour.Red, colour.Green, colour.Blue));
+    if (!drawn.isEmpty())
+        Image2->update(drawn);
+}
+
+int32_t TForm1::int_sinus(int32_t a)
+{
+    return ::int_sinus(a);
+}
+
+int32_t TForm1::int_cosinus(int32_t a)
+{
+    return ::int_cosinus(a);
+}
+
+void TForm1::collision_test(int32_t column, int32_t row)
+{
+    ::collision_test(TrackMap, TestCar, RandomState, column, row);
+}
