@@ -36,9 +36,11 @@ std::optional<QByteArray> ReadFileUpTo(const QString &fileName, qint64 maxBytes)
 void WriteWholeFile(const QString &fileName, const QByteArray &bytes)
 {
     QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered: a buffered QSaveFile can lose a failed final flush and
+    // commit a cut file.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         throw EditorError(QStringLiteral("Impossible de créer le fichier %1").arg(fileName));
-    if (file.write(bytes) != bytes.size()) {
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
         file.cancelWriting();
         throw EditorError(QStringLiteral("Erreur d'écriture dans le flux"));
     }

@@ -1,5 +1,6 @@
 #include "platform/EditorError.h"
 #include "platform/FileAccess.h"
+#include "tests/platform/FileSizeLimit.h"
 
 #include <QDir>
 #include <QFile>
@@ -7,9 +8,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <functional>
-#include <sys/resource.h>
 
 namespace {
 
@@ -77,42 +76,21 @@ TEST_F(FileAccess, AFileThatCannotBeCreatedLeavesTheFolderAsItWas)
     }
 }
 
-// Lowers the file size limit of this process for its lifetime, so that a
-// write fails part way like on a full disk.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_old;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-
-private:
-    rlimit m_old{};
-    void (*m_oldHandler)(int) = nullptr;
-};
-
 TEST_F(FileAccess, AFailedWriteLeavesTheOldFileByteForByte)
 {
     const QByteArray old("the old track\r\n");
     WriteWholeFile(path("VLTRACK0.vlt"), old);
-    const QByteArray big(100000, 'x');
-    QString message;
-    {
-        FileSizeLimit limit(4096);
-        message = MessageOf([&] { WriteWholeFile(path("VLTRACK0.vlt"), big); });
+    // A write smaller than Qt's file buffer fails only when flushed.
+    for (const auto &[limit, size] : {std::pair{4096, 100000}, std::pair{1000, 6318}}) {
+        QString message;
+        {
+            FileSizeLimit fileSizeLimit(limit);
+            message = MessageOf([&] { WriteWholeFile(path("VLTRACK0.vlt"), QByteArray(size, 'x')); });
+        }
+        EXPECT_EQ(message, "Erreur d'écriture dans le flux") << size;
+        EXPECT_EQ(Contents(path("VLTRACK0.vlt")), old) << size;
+        EXPECT_EQ(entries(), QStringList{"VLTRACK0.vlt"}) << size;
     }
-    EXPECT_EQ(message, "Erreur d'écriture dans le flux");
-    EXPECT_EQ(Contents(path("VLTRACK0.vlt")), old);
-    EXPECT_EQ(entries(), QStringList{"VLTRACK0.vlt"});
 }
 
 } // namespace

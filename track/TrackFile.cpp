@@ -1,0 +1,85 @@
+#include "track/TrackFile.h"
+
+#include "platform/Cp1252.h"
+#include "platform/EditorError.h"
+#include "platform/FileAccess.h"
+#include "platform/IntConversion.h"
+#include "track/TileSheet.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int FieldWidth = 3;
+constexpr int TitleLine = 32;
+constexpr int FirstNumberLine = 33;
+
+// A cell's code in three characters: 0..999 with leading zeros, -99..-1
+// right-aligned (" -5", "-12") so that they read back. The editor never
+// stores a code outside -99..999 and no file can bring one; should one
+// appear it is written as the nearest of those, keeping the row at three
+// characters a cell so that every other cell still reads back.
+QString CodeField(int32_t code)
+{
+    code = std::clamp<int32_t>(code, -99, 999);
+    if (code < 0)
+        return QString::number(code).rightJustified(FieldWidth, u' ');
+    return QString::number(code).rightJustified(FieldWidth, u'0');
+}
+
+} // namespace
+
+QString TrackFileName(const QString &slot)
+{
+    return slot + QStringLiteral(".vlt");
+}
+
+void SaveTrack(const QString &slot, LineBuffer &buffer, const TrackMap &map,
+               const QString &title, const TrackNumbers &numbers)
+{
+    buffer.clear();
+    for (int y = 0; y < TrackMap::Rows; ++y) {
+        QString row;
+        row.reserve(TrackMap::Columns * FieldWidth);
+        for (int x = 0; x < TrackMap::Columns; ++x)
+            row += CodeField(*map.read(x, y));
+        buffer.add(row);
+    }
+    buffer.add(title);
+    for (int32_t value : numbers)
+        buffer.add(QString::number(value));
+    WriteWholeFile(TrackFileName(slot), buffer.toFileBytes());
+}
+
+LoadedTrack ReadTrack(const QString &slot, LineBuffer &buffer)
+{
+    buffer.clear();
+    const std::optional<QByteArray> bytes = ReadFileUpTo(TrackFileName(slot), TrackFileSizeLimit);
+    if (!bytes)
+        throw EditorError(QStringLiteral("Le texte dépasse la capacité du mémo"));
+    buffer.setText(DecodeCp1252(*bytes));
+
+    LoadedTrack track;
+    track.label = buffer.line(1);
+    for (int y = 0; y < TrackMap::Rows; ++y) {
+        const QString row = buffer.line(y);
+        for (int x = 0; x < TrackMap::Columns; ++x)
+            track.codes[y * TrackMap::Columns + x] = StrToInt(row.mid(x * FieldWidth, FieldWidth));
+    }
+    track.title = buffer.line(TitleLine);
+    for (int i = 0; i < NumberCount; ++i)
+        track.numbers[i] = StrToInt(buffer.line(FirstNumberLine + i));
+    return track;
+}
+
+QRect ApplyLoadedMap(const LoadedTrack &track, TrackMap &map, QImage &picture, const QImage &sheet)
+{
+    QRect changed;
+    for (int y = 0; y < TrackMap::Rows; ++y)
+        for (int x = 0; x < TrackMap::Columns; ++x) {
+            const int32_t code = track.codes[y * TrackMap::Columns + x];
+            changed |= PaintCell(picture, x, y, code, sheet);
+            map.write(x, y, code);
+        }
+    return changed;
+}
