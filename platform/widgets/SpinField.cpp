@@ -2,7 +2,8 @@
 
 #include "platform/IntConversion.h"
 
-#include <QApplication>
+#include "platform/widgets/Beep.h"
+
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
@@ -79,7 +80,7 @@ void SpinField::keyPressEvent(QKeyEvent *event)
         return;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        QApplication::beep();
+        Beep();
         event->accept();
         return;
     default:
@@ -92,7 +93,7 @@ void SpinField::keyPressEvent(QKeyEvent *event)
     }
     const QString typed = event->text();
     if (!typed.isEmpty() && !std::all_of(typed.begin(), typed.end(), [this](QChar c) { return acceptsTyped(c); })) {
-        QApplication::beep();
+        Beep();
         event->accept();
         return;
     }

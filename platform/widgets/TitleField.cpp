@@ -1,7 +1,8 @@
 #include "platform/widgets/TitleField.h"
 
+#include "platform/widgets/Beep.h"
+
 #include <QAction>
-#include <QApplication>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
@@ -68,7 +69,7 @@ void TitleField::keyPressEvent(QKeyEvent *event)
     bool refused = false;
     const QString kept = fitting(typed, &refused);
     if (refused)
-        QApplication::beep();
+        Beep();
     if (!kept.isEmpty())
         insert(kept);
     event->accept();
@@ -106,6 +107,6 @@ void TitleField::inputMethodEvent(QInputMethodEvent *event)
     limited.setCommitString(fitting(event->commitString(), &refused), event->replacementStart(),
                             event->replacementLength());
     if (refused)
-        QApplication::beep();
+        Beep();
     QLineEdit::inputMethodEvent(&limited);
 }
