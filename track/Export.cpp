@@ -1,0 +1,89 @@
+#include "track/Export.h"
+
+#include "platform/Cp1252.h"
+#include "platform/FileAccess.h"
+
+namespace {
+
+constexpr int TitleBlockBytes = 22;
+constexpr int TitleMaxBytes = TitleBlockBytes - 1;
+constexpr int CodesPerLine = 16;
+
+// A byte the calculator's assembler takes inside a quoted string as itself.
+bool IsPlainStringByte(unsigned char b)
+{
+    return b >= 32 && b <= 126 && b != '"';
+}
+
+QString DbLine(const QStringList &values)
+{
+    return QStringLiteral(".db ") + values.join(u',');
+}
+
+QString DbLine(const TrackNumbers &numbers, int first, int count)
+{
+    QStringList values;
+    for (int i = first; i < first + count; ++i)
+        values.append(QString::number(numbers[i]));
+    return DbLine(values);
+}
+
+} // namespace
+
+QString ListingFileName(const QString &slot)
+{
+    return slot + QStringLiteral(".asm");
+}
+
+QString ListingTitleLine(const QString &title)
+{
+    const QByteArray bytes = EncodeCp1252(title).left(TitleMaxBytes);
+    // Runs of plain bytes go between double quotes; any other byte is
+    // written as its number, so the block stays exactly 22 bytes.
+    QStringList items;
+    QString run;
+    for (char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        if (IsPlainStringByte(b)) {
+            run += QChar(b);
+            continue;
+        }
+        if (!run.isEmpty())
+            items.append(u'"' + run + u'"');
+        run.clear();
+        items.append(QString::number(b));
+    }
+    if (!run.isEmpty() || items.isEmpty())
+        items.append(u'"' + run + u'"');
+    for (qsizetype i = bytes.size(); i < TitleBlockBytes; ++i)
+        items.append(QStringLiteral("0"));
+    return DbLine(items);
+}
+
+void ExportTrack(const QString &slot, LineBuffer &buffer, const TrackMap &map,
+                 const QString &title, const TrackNumbers &numbers, int32_t &recordCount)
+{
+    buffer.clear();
+    buffer.add(ListingTitleLine(title));
+    buffer.add(DbLine(numbers, CarXIndex(1), 8));
+    buffer.add(DbLine(numbers, CarYIndex(1), 8));
+    buffer.add(DbLine(numbers, HeadingIndex, 1));
+    for (int i = CheckpointXMinIndex(1); i < NumberCount; ++i)
+        buffer.add(DbLine(numbers, i, 1));
+    // Painting stops from here on, even if the listing cannot be written.
+    recordCount = 1;
+
+    for (int y = 0; y < TrackMap::Rows; ++y) {
+        buffer.add(QStringLiteral(";line ") + QString::number(y));
+        for (int first = 0; first < TrackMap::Columns; first += CodesPerLine) {
+            QStringList codes;
+            for (int x = first; x < first + CodesPerLine; ++x)
+                codes.append(QString::number(*map.read(x, y)));
+            buffer.add(DbLine(codes));
+        }
+    }
+    buffer.add(QStringLiteral(".END"));
+
+    WriteWholeFile(ListingFileName(slot), buffer.toFileBytes());
+    StartAsmScript(slot);
+}
