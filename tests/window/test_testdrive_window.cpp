@@ -144,6 +144,21 @@ TEST_F(TestDriveWindow, TickRepaintsOnlyItsDot)
     EXPECT_EQ(screen.pixel(26, 34) | 0xff000000, FirstTickGreen);
 }
 
+// The button takes no focus: a field being typed into keeps the keys.
+TEST_F(TestDriveWindow, PressingTestIAKeepsTheKeyboardFocus)
+{
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    form->SEx_2->setFocus();
+    ASSERT_TRUE(form->SEx_2->hasFocus());
+    pressTestIA();
+    EXPECT_TRUE(form->SpeedButton1->isChecked());
+    EXPECT_TRUE(form->SEx_2->hasFocus());
+    QTest::keyClicks(form->SEx_2, "7");
+    EXPECT_EQ(form->SEx_2->value(), 7);
+}
+
 TEST_F(TestDriveWindow, SecondPressWipesTheTrailAndThirdStartsAgain)
 {
     // A right arrow under the start draws a random number at every tick.
