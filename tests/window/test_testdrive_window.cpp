@@ -130,9 +130,9 @@ TEST_F(TestDriveWindow, TickRepaintsOnlyItsDot)
     setStart(2, 3, 64);
     QTest::keyClick(form->ScrollBar1, Qt::Key_End); // 100 ms between ticks
     pressTestIA();
-    QCoreApplication::processEvents();
+    for (int pass = 0; pass < 5; ++pass) // the press's whole-map repaint
+        QCoreApplication::processEvents();
     form->Image2->installEventFilter(&recorder);
-    recorder.painted = QRegion();
     ASSERT_TRUE(runTicks(1));
     for (int pass = 0; pass < 5; ++pass)
         QCoreApplication::processEvents();
