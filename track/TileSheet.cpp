@@ -2,6 +2,7 @@
 
 #include "platform/Drawing.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -51,17 +52,47 @@ QRect PaintCell(QImage &picture, int x, int y, int32_t code, const QImage &sheet
         return cell;
     }
     const size_t rowBytes = size_t(cell.width()) * sizeof(QRgb);
-    for (int row = 0; row < cell.height(); ++row) {
-        const uchar *in = sheet.constScanLine(source.top() + row) + source.left() * sizeof(QRgb);
-        uchar *out = picture.scanLine(cell.top() + row) + cell.left() * sizeof(QRgb);
+    const qsizetype inStride = sheet.bytesPerLine();
+    const qsizetype outStride = picture.bytesPerLine();
+    const uchar *in = sheet.constBits() + source.top() * inStride + source.left() * sizeof(QRgb);
+    uchar *out = picture.bits() + cell.top() * outStride + cell.left() * sizeof(QRgb);
+    for (int row = 0; row < cell.height(); ++row, in += inStride, out += outStride)
         std::memcpy(out, in, rowBytes);
-    }
     return cell;
 }
 
 void RenderMap(QImage &picture, const TrackMap &map, const QImage &sheet)
 {
-    for (int y = 0; y < TrackMap::Rows; ++y)
+    const bool direct = IsRgb32(picture) && IsRgb32(sheet) && picture.width() == MapPictureWidth
+        && picture.height() == MapPictureHeight && sheet.width() >= SheetSize && sheet.height() >= SheetSize;
+    if (!direct) {
+        for (int y = 0; y < TrackMap::Rows; ++y)
+            for (int x = 0; x < TrackMap::Columns; ++x)
+                PaintCell(picture, x, y, *map.read(x, y), sheet);
+        return;
+    }
+    // What PaintCell does for every cell, a pixel row of the picture at a
+    // time: each cell's part of the row is one copy from a sheet row.
+    uchar *const pictureBits = picture.bits();
+    const qsizetype pictureStride = picture.bytesPerLine();
+    const uchar *const sheetBits = sheet.constBits();
+    const qsizetype sheetStride = sheet.bytesPerLine();
+    for (int y = 0; y < TrackMap::Rows; ++y) {
+        int32_t codes[TrackMap::Columns];
         for (int x = 0; x < TrackMap::Columns; ++x)
-            PaintCell(picture, x, y, *map.read(x, y), sheet);
+            codes[x] = *map.read(x, y);
+        for (int row = 0; row < TileSize; ++row) {
+            auto *out = reinterpret_cast<QRgb *>(pictureBits + (y * TileSize + row) * pictureStride);
+            for (int x = 0; x < TrackMap::Columns; ++x, out += TileSize) {
+                const int32_t code = codes[x];
+                if (code < 0 || code > 255) {
+                    std::fill(out, out + TileSize, NoTileColour);
+                    continue;
+                }
+                const uchar *in = sheetBits + ((code / 16) * TileSize + row) * sheetStride
+                    + (code % 16) * TileSize * sizeof(QRgb);
+                std::memcpy(out, in, TileSize * sizeof(QRgb));
+            }
+        }
+    }
 }

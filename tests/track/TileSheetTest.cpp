@@ -129,6 +129,11 @@ TEST(RenderMap, DrawsEveryCellOverWhateverWasThere)
                 : sheet.pixel((code % 16) * 8 + px % 8, (code / 16) * 8 + py % 8);
             ASSERT_EQ(picture.pixel(px, py), expected) << px << "," << py;
         }
+
+    // A sheet in another format is drawn cell by cell, to the same pixels.
+    QImage cellByCell = NewMapPicture();
+    RenderMap(cellByCell, map, sheet.convertToFormat(QImage::Format_ARGB32));
+    EXPECT_EQ(cellByCell, picture);
 }
 
 } // namespace
