@@ -1,6 +1,6 @@
 // asm.bat run for real, as the editor's export starts it: in the folder of
 // the listing, with the slot as its one argument.
-#include "ProgramReader.h"
+#include "PackerFixture.h"
 
 #include "packer/TiFiles.h"
 
@@ -48,25 +48,6 @@ void WriteAll(const QString &path, const QByteArray &bytes)
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     ASSERT_EQ(file.write(bytes), bytes.size());
-}
-
-// The 2103-byte block that data/VLTRACK7.asm defines: title, car x, car y,
-// heading, checkpoints, then the map row by row with cell (c, r) holding
-// (c + 64 r) mod 256.
-std::vector<uint8_t> FixtureBlock()
-{
-    std::vector<uint8_t> block;
-    const QByteArray title("Lap \"3\" C:\\");
-    block.insert(block.end(), title.begin(), title.end());
-    block.resize(22, 0);
-    for (int v : {0, 1, 7, 15, 31, 32, 63, 64, 64, 40, 20, 10, 5, 2, 1, 0, 255})
-        block.push_back(uint8_t(v));
-    for (int v : {10, 20, 3, 9, 0, 64, 0, 32, 30, 31, 12, 13, 50, 52, 28, 30})
-        block.push_back(uint8_t(v));
-    for (int r = 0; r < 32; ++r)
-        for (int c = 0; c < 64; ++c)
-            block.push_back(uint8_t((c + 64 * r) % 256));
-    return block;
 }
 
 class AsmScript : public testing::Test {

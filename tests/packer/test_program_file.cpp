@@ -1,4 +1,4 @@
-#include "ProgramReader.h"
+#include "PackerFixture.h"
 
 #include "packer/ProgramFile.h"
 
