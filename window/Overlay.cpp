@@ -61,8 +61,16 @@ void DrawHeadingDial(QImage &dial, int32_t heading)
     DrawLine(dial, NeedleStart.x(), NeedleStart.y(), end.x(), end.y(), OverlayBlack);
 }
 
-QRect DrawElementOverlay(QImage &overlay, const TrackNumbers &numbers, const QFont &font)
+QFont LabelFont(const QFont &windowFont)
 {
+    QFont font = windowFont;
+    font.setStyleStrategy(QFont::NoAntialias);
+    return font;
+}
+
+QRect DrawElementOverlay(QImage &overlay, const TrackNumbers &numbers, const QFont &windowFont)
+{
+    const QFont font = LabelFont(windowFont);
     EnsurePicture(overlay, MapPictureWidth, MapPictureHeight);
     FillRect(overlay, 0, 0, MapPictureWidth, MapPictureHeight, OverlayWhite);
 

@@ -33,8 +33,13 @@ QPoint NeedleEnd(int32_t heading);
 // if it is not one yet.
 void DrawHeadingDial(QImage &dial, int32_t heading);
 
+// The labels' font: the window's font drawn without smoothing, so that a
+// label has exactly two colours, its text and its cell.
+QFont LabelFont(const QFont &windowFont);
+
 // Draws the overlay of `numbers` onto `overlay`, which becomes a 512 x 256
 // picture if it is not one yet: cleared white, then the four checkpoints
-// and the eight cars, each box followed by its label in `font`. Returns the
-// part of the picture that is not white (the boxes and labels).
-QRect DrawElementOverlay(QImage &overlay, const TrackNumbers &numbers, const QFont &font);
+// and the eight cars, each box followed by its label in the label font of
+// `windowFont`. Returns the part of the picture that is not white (the boxes
+// and labels).
+QRect DrawElementOverlay(QImage &overlay, const TrackNumbers &numbers, const QFont &windowFont);
