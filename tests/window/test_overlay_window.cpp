@@ -2,11 +2,9 @@
 // the real fields, "Show element" clicked, the pictures and the screen read
 // back.
 
-// Before QTest: mouse events enter at the window, as the platform's do.
-#define QTEST_QPA_MOUSE_HANDLING
-
 #include "FormFixture.h"
 #include "test_paint_grid.h"
+#include "test_paint_mouse.h"
 
 #include "platform/Drawing.h"
 #include "track/TileSheet.h"
@@ -44,7 +42,7 @@ protected:
         for (int i = 0; i < NumberCount; ++i)
             form->NumberField(i)->setValue(numbers[i]);
     }
-    void clickShowElement() { QTest::mouseClick(form->CB_show, Qt::LeftButton, {}, QPoint(7, form->CB_show->height() / 2)); }
+    void clickShowElement() { WindowMouse::Click(form->CB_show, QPoint(7, form->CB_show->height() / 2)); }
 
     QImage onScreen(const QWidget *control) const
     {
@@ -235,11 +233,11 @@ TEST_F(OverlayWindow, CheckpointAndCarBoxes)
 TEST_F(OverlayWindow, WhiteShowsTheMapBeneathAndAMovedCarLeavesNoTrace)
 {
     // Paint a few cells with tile 48 (yellow on black).
-    QTest::mousePress(form->Image1, Qt::LeftButton, {}, QPoint(9, 3 * 16 + 9));
-    QTest::mouseRelease(form->Image1, Qt::LeftButton, {}, QPoint(9, 3 * 16 + 9));
+    WindowMouse::Press(form->Image1, Qt::LeftButton, QPoint(9, 3 * 16 + 9));
+    WindowMouse::Release(form->Image1, Qt::LeftButton, QPoint(9, 3 * 16 + 9));
     for (const QPoint cell : {QPoint(1, 1), QPoint(2, 0), QPoint(20, 10), QPoint(6, 6)}) {
-        QTest::mousePress(form->Image2, Qt::LeftButton, {}, cell * 8 + QPoint(3, 3));
-        QTest::mouseRelease(form->Image2, Qt::LeftButton, {}, cell * 8 + QPoint(3, 3));
+        WindowMouse::Press(form->Image2, Qt::LeftButton, cell * 8 + QPoint(3, 3));
+        WindowMouse::Release(form->Image2, Qt::LeftButton, cell * 8 + QPoint(3, 3));
     }
     const QImage tile = form->TileSheet.copy(0, 24, 8, 8);
 

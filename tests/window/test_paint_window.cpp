@@ -3,11 +3,9 @@
 // keeps the mouse, the overlay on top takes it when shown), and the results
 // are read back from the map, the pictures and the screen.
 
-// Before QTest: mouse events enter at the window, as the platform's do.
-#define QTEST_QPA_MOUSE_HANDLING
-
 #include "FormFixture.h"
 #include "test_paint_grid.h"
+#include "test_paint_mouse.h"
 
 #include "track/TileSheet.h"
 #include "window/Palette.h"
@@ -27,19 +25,19 @@ class PaintWindow : public FormFixture {
 protected:
     void pressPalette(Qt::MouseButton button, int x, int y)
     {
-        QTest::mousePress(form->Image1, button, {}, QPoint(x, y));
-        QTest::mouseRelease(form->Image1, button, {}, QPoint(x, y));
+        WindowMouse::Press(form->Image1, button, QPoint(x, y));
+        WindowMouse::Release(form->Image1, button, QPoint(x, y));
     }
     void choose(Qt::MouseButton button, int column, int row) { pressPalette(button, column * 16 + 9, row * 16 + 9); }
 
     // Positions are in the map picture's pixels.
-    void press(Qt::MouseButton button, QPoint at) { QTest::mousePress(form->Image2, button, {}, at); }
-    void move(QPoint at) { QTest::mouseMove(form->Image2, at); }
-    void release(Qt::MouseButton button, QPoint at) { QTest::mouseRelease(form->Image2, button, {}, at); }
+    void press(Qt::MouseButton button, QPoint at) { WindowMouse::Press(form->Image2, button, at); }
+    void move(QPoint at) { WindowMouse::Move(form->Image2, at); }
+    void release(Qt::MouseButton button, QPoint at) { WindowMouse::Release(form->Image2, button, at); }
     static QPoint inCell(int column, int row) { return {column * 8 + 3, row * 8 + 4}; }
 
     // A click on a check box's square.
-    static void clickBox(QCheckBox *box) { QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(7, box->height() / 2)); }
+    static void clickBox(QCheckBox *box) { WindowMouse::Click(box, QPoint(7, box->height() / 2)); }
 
     void showOverlay()
     {
@@ -376,7 +374,7 @@ protected:
 
 TEST_F(PaintAfterExport, PressesPaintNothingWhileMovesStillShowTheCell)
 {
-    QTest::mouseClick(form->Button3, Qt::LeftButton);
+    WindowMouse::Click(form->Button3, form->Button3->rect().center());
     ASSERT_NE(form->RecordCount, 0);
     const ::TrackMap mapBefore = form->TrackMap;
     const QImage pictureBefore = form->MapPicture;
@@ -387,11 +385,11 @@ TEST_F(PaintAfterExport, PressesPaintNothingWhileMovesStillShowTheCell)
         // A press does nothing at all, not even the readout.
         EXPECT_EQ(form->Label1->text(), readoutBefore);
         EXPECT_EQ(form->PaintButton, 2);
-        QTest::mousePress(form->Image2, button, {}, QPoint(51, 44));
-        QTest::mouseMove(form->Image2, QPoint(60, 44));
+        WindowMouse::Press(form->Image2, button, QPoint(51, 44));
+        WindowMouse::Move(form->Image2, QPoint(60, 44));
         EXPECT_EQ(form->Label1->text(), "7,5");
-        QTest::mouseRelease(form->Image2, button, {}, QPoint(60, 44));
-        QTest::mouseMove(form->Image2, QPoint(100, 100));
+        WindowMouse::Release(form->Image2, button, QPoint(60, 44));
+        WindowMouse::Move(form->Image2, QPoint(100, 100));
         EXPECT_EQ(form->Label1->text(), "12,12");
     }
     EXPECT_EQ(form->TrackMap, mapBefore);
