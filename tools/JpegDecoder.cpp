@@ -24,9 +24,9 @@ struct JpegErrors {
     std::longjmp(reinterpret_cast<JpegErrors *>(info->err)->jump, 1);
 }
 
-// Warnings pass silently, except the end of the data within the picture:
-// the rest would be made up. (Within the header, libjpeg goes on to the
-// error that names what is missing.)
+// Warnings pass silently, except the end of the data after the header: the
+// file was cut, and libjpeg would make up the rows that are missing. (Within
+// the header, libjpeg goes on to the error that names what is missing.)
 void OnMessage(j_common_ptr info, int level)
 {
     auto *errors = reinterpret_cast<JpegErrors *>(info->err);

@@ -5,6 +5,6 @@
 
 // Decodes a JPEG picture with libjpeg into true colour (Format_RGB32).
 // Raises EditorError "Erreur JPEG #<n>" with libjpeg's message number when
-// the data cannot be decoded, also when it ends before the picture does
-// (rather than handing back a picture greyed out below the cut).
+// the data cannot be decoded, also when the file is cut short after its
+// header (rather than handing back a picture greyed out below the cut).
 QImage DecodeJpeg(const QByteArray &bytes);

@@ -1,0 +1,178 @@
+// The hidden tool buttons through the window: "charger une image" with the
+// picture-open dialog answered by the test, "transphormer l'image" into the
+// text buffer.
+#include "FormFixture.h"
+
+#include "tools/SpriteListing.h"
+#include "track/TileSheet.h"
+
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+
+using ToolsTest = FolderFixture;
+
+// Answers the picture-open dialog as soon as it is open; the answer runs in
+// the dialog's own event loop and must close it.
+void AnswerDialog(std::function<void(QFileDialog *)> answer)
+{
+    QTimer::singleShot(0, [answer] {
+        if (auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget()))
+            answer(dialog);
+        else
+            AnswerDialog(answer);
+    });
+}
+
+// Types the name into the dialog's name field, as a user would, and opens.
+void Choose(const QString &fileName)
+{
+    AnswerDialog([fileName](QFileDialog *dialog) {
+        auto *nameField = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        ASSERT_TRUE(nameField);
+        nameField->setText(fileName);
+        static_cast<QDialog *>(dialog)->accept();
+    });
+}
+
+void Cancel()
+{
+    AnswerDialog([](QFileDialog *dialog) { dialog->reject(); });
+}
+
+// A sheet-sized picture: black left half, white right half, one red tile.
+QImage TwoToneSheet()
+{
+    QImage sheet(SheetSize, SheetSize, QImage::Format_RGB32);
+    sheet.fill(Qt::white);
+    QPainter painter(&sheet);
+    painter.fillRect(0, 0, 64, 128, Qt::black);
+    painter.fillRect(64, 0, 8, 8, QColor(255, 0, 0));
+    return sheet;
+}
+
+TEST_F(ToolsTest, TheChosenPictureBecomesSheetAndPalette)
+{
+    const QImage sheet = TwoToneSheet();
+    ASSERT_TRUE(sheet.save(path("two tone.bmp")));
+    EXPECT_FALSE(form->Button1->isVisible());
+
+    QStringList filters;
+    bool native = true;
+    QImage previewed;
+    AnswerDialog([&](QFileDialog *dialog) {
+        filters = dialog->nameFilters();
+        filters.prepend(dialog->selectedNameFilter());
+        native = !dialog->testOption(QFileDialog::DontUseNativeDialog);
+        emit dialog->currentChanged(path("two tone.bmp"));
+        if (auto *preview = dialog->findChild<QLabel *>("preview"); preview && preview->isVisible())
+            previewed = preview->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
+        dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(path("two tone.bmp"));
+        static_cast<QDialog *>(dialog)->accept();
+    });
+    form->Button1->click();
+
+    EXPECT_TRUE(boxes.empty()) << boxes.front().text.toStdString();
+    EXPECT_FALSE(native);
+    EXPECT_EQ(filters, (QStringList{"Tout (*.jpg *.jpeg *.bmp *.ico *.emf *.wmf)",
+                                    "Tout (*.jpg *.jpeg *.bmp *.ico *.emf *.wmf)", "Fichier image JPEG (*.jpg)",
+                                    "Fichier image JPEG (*.jpeg)", "Bitmaps (*.bmp)", "Icônes (*.ico)",
+                                    "MétaFichiers améliorés (*.emf)", "MetaFichiers (*.wmf)"}));
+    EXPECT_EQ(previewed, sheet);
+
+    EXPECT_EQ(form->TileSheet, sheet);
+    EXPECT_EQ(form->TileSheet.format(), QImage::Format_RGB32);
+    EXPECT_EQ(form->Image3->picture(), &form->TileSheet);
+    // The palette shows it unmarked, each sheet pixel as 2 x 2 screen pixels.
+    const QImage shown = form->Image1->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(shown.size(), QSize(256, 256));
+    for (const QPoint sheetPixel : {QPoint(0, 0), QPoint(63, 127), QPoint(64, 0), QPoint(71, 7), QPoint(72, 7),
+                                    QPoint(127, 127)})
+        for (const QPoint offset : {QPoint(0, 0), QPoint(1, 1)})
+            EXPECT_EQ(shown.pixel(sheetPixel * 2 + offset), sheet.pixel(sheetPixel))
+                << sheetPixel.x() << "," << sheetPixel.y();
+
+    // The listing now follows the loaded sheet: tile 8 is the red one.
+    form->Button2->click();
+    EXPECT_EQ(form->MemoBuffer.line(0 * 9 + 1), "     .db %11111111");
+    EXPECT_EQ(form->MemoBuffer.line(8 * 9 + 1), "     .db %00000000");
+}
+
+TEST_F(ToolsTest, FailuresChangeNothingAndCancelTakesTheLastName)
+{
+    const QImage builtIn = form->TileSheet;
+    const QImage palette = form->PalettePicture;
+    const auto unchanged = [&] { return form->TileSheet == builtIn && form->PalettePicture == palette; };
+
+    Cancel(); // before any file was ever chosen
+    form->Button1->click();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Extension de fichier graphique inconnue (.)");
+    EXPECT_TRUE(unchanged());
+
+    QFile bad(path("bad.bmp"));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("BM but no bitmap");
+    bad.close();
+    Choose(path("bad.bmp"));
+    form->Button1->click();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[1].text, "Image bitmap incorrecte.");
+    EXPECT_TRUE(unchanged());
+
+    Choose(path("gone.jpg"));
+    form->Button1->click();
+    ASSERT_EQ(boxes.size(), 3u);
+    EXPECT_EQ(boxes[2].text, "Impossible d'ouvrir le fichier " + path("gone.jpg") + ".");
+    EXPECT_TRUE(unchanged());
+
+    // A picture smaller than the sheet is taken at its size.
+    QImage small(16, 8, QImage::Format_RGB32);
+    small.fill(Qt::white);
+    ASSERT_TRUE(small.save(path("small.bmp")));
+    Choose(path("small.bmp"));
+    form->Button1->click();
+    EXPECT_EQ(boxes.size(), 3u);
+    EXPECT_EQ(form->TileSheet, small);
+    EXPECT_EQ(form->PalettePicture, small);
+
+    // Cancelling now loads the same file again, as it is on disk now; the
+    // dialog opens on that name.
+    small.fill(Qt::black);
+    ASSERT_TRUE(small.save(path("small.bmp")));
+    QString offered;
+    AnswerDialog([&](QFileDialog *dialog) {
+        offered = dialog->selectedFiles().value(0);
+        dialog->reject();
+    });
+    form->Button1->click();
+    EXPECT_EQ(boxes.size(), 3u);
+    EXPECT_EQ(offered, path("small.bmp"));
+    EXPECT_EQ(form->TileSheet, small);
+}
+
+TEST_F(ToolsTest, ListingReadsTheSheetNotThePalettesMarks)
+{
+    form->MemoBuffer.add(QStringLiteral("left from an earlier use"));
+    form->Button2->click();
+    const QStringList first = form->MemoBuffer.lines();
+    ASSERT_EQ(first.size(), 2304);
+    EXPECT_EQ(first[0], ";(0,0)");
+
+    // Marks on the palette: both selections moved and drawn.
+    const QImage before = form->PalettePicture;
+    QTest::mouseClick(form->Image1, Qt::LeftButton, {}, QPoint(100, 100));
+    QTest::mouseClick(form->Image1, Qt::RightButton, {}, QPoint(20, 180));
+    ASSERT_NE(form->PalettePicture, before);
+
+    form->Button2->click();
+    EXPECT_EQ(form->MemoBuffer.lines(), first);
+}
+
+} // namespace
