@@ -9,6 +9,8 @@
 #include <stdexcept>
 #include <system_error>
 
+#include <unistd.h>
+
 namespace {
 
 // The library's text for one of its error codes.
@@ -69,7 +71,9 @@ void WriteProtectedProgram(const std::string &path, const std::string &name, std
     std::snprintf(entry->name, sizeof entry->name, "%s", name.c_str());
     tifiles_content_add_entry(content.get(), entry); // the content owns the entry from here
 
-    const std::string partial = path + ".part";
+    // One temporary name per process: two packers of the same slot at once
+    // each finish their own file.
+    const std::string partial = path + "." + std::to_string(getpid()) + ".part";
     if (const int code = tifiles_file_write_regular(partial.c_str(), content.get(), nullptr); code != 0) {
         std::remove(partial.c_str());
         throw std::runtime_error("cannot write " + path + ": " + LibraryMessage(code));

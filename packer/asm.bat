@@ -49,13 +49,15 @@ done
 [ -r "$listing" ] || fail "cannot read $listing"
 work=$(mktemp -d)
 
-# The assembler wraps bytes out of range with a mere warning: refuse them first.
-"$pack" check "$listing"
-
-# Inside a string the assembler reads a backslash before the closing quote as
-# an escape; every backslash of a listing is meant as itself, so each one is
-# written as its byte value between string pieces ("a\" becomes "a",92,"").
+# The listing is read once, so an export running meanwhile cannot slip in
+# an unchecked one. Inside a string the assembler reads a backslash before
+# the closing quote as an escape; every backslash of a listing is meant as
+# itself, so each one is written as its byte value between string pieces
+# ("a\" becomes "a",92,"").
 sed 's/\\/",92,"/g' "$listing" >"$work/listing.s"
+
+# The assembler wraps bytes out of range with a mere warning: refuse them first.
+"$pack" check "$work/listing.s" "$listing"
 z80-unknown-coff-as --fatal-warnings -o "$work/listing.o" "$work/listing.s" ||
     fail "the assembler refused $listing"
 z80-unknown-coff-objcopy -O binary "$work/listing.o" "$work/listing.bin"

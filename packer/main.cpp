@@ -1,8 +1,9 @@
 // vellomar-pack: the steps of asm.bat that need more than the assembler.
 //
-//   vellomar-pack check LISTING.asm
+//   vellomar-pack check LISTING.asm [NAME]
 //       refuses a listing whose byte definitions hold anything but strings
-//       and numbers 0..255 (the assembler would wrap them);
+//       and numbers 0..255 (the assembler would wrap them); messages name
+//       the listing NAME, by default its path;
 //   vellomar-pack pack NAME BYTES OUT.8xp
 //       writes the assembled bytes as the protected program NAME.
 //
@@ -34,9 +35,9 @@ std::optional<std::string> ReadFile(const std::string &path)
     return bytes;
 }
 
-int Check(const std::string &listing)
+int Check(const std::string &path, const std::string &listing)
 {
-    const std::optional<std::string> text = ReadFile(listing);
+    const std::optional<std::string> text = ReadFile(path);
     if (!text) {
         std::cerr << "vellomar-pack: cannot read " << listing << '\n';
         return 1;
@@ -72,11 +73,11 @@ int Pack(const std::string &name, const std::string &bytesPath, const std::strin
 int main(int argc, char **argv)
 {
     const std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.size() == 2 && args[0] == "check")
-        return Check(args[1]);
+    if ((args.size() == 2 || args.size() == 3) && args[0] == "check")
+        return Check(args[1], args.back());
     if (args.size() == 4 && args[0] == "pack")
         return Pack(args[1], args[2], args[3]);
-    std::cerr << "usage: vellomar-pack check LISTING.asm\n"
+    std::cerr << "usage: vellomar-pack check LISTING.asm [NAME]\n"
                  "       vellomar-pack pack NAME BYTES OUT.8xp\n";
     return 2;
 }

@@ -81,7 +81,7 @@ TEST_F(AsmScript, PacksTheListingAsTheProtectedProgramOfTheSlot)
     ASSERT_EQ(block.size(), 2103u);
     expected.insert(expected.end(), block.begin(), block.end());
     EXPECT_EQ(program->data, expected);
-    EXPECT_FALSE(QFileInfo::exists(path("VLTRACK7.8xp.part")));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), (QStringList{"VLTRACK7.8xp", "VLTRACK7.asm"}));
 }
 
 struct BadValue {
