@@ -10,6 +10,9 @@
 #include <QIcon>
 #include <QPixmap>
 
+#include <algorithm>
+#include <climits>
+
 TForm1 *Form1 = nullptr;
 
 namespace {
@@ -21,10 +24,16 @@ constexpr QPoint WindowCorner{84, 101};
 
 constexpr QSize SpinFieldSize{65, 22};
 
-QLabel *MakeLabel(QWidget *parent, const QString &text, QRect geometry)
+// A label sized to its text, with its top-left corner at `at`. Where the
+// text would run under the control it names, which begins at `controlLeft`,
+// the label moves left just enough to end before it.
+AutoSizeLabel *MakeLabel(QWidget *parent, const QString &text, QPoint at, int controlLeft = INT_MAX)
 {
-    auto *label = new QLabel(text, parent);
-    label->setGeometry(geometry);
+    auto *label = new AutoSizeLabel(parent);
+    label->move(at);
+    label->setText(text);
+    if (label->x() + label->width() > controlLeft)
+        label->move(std::max(0, controlLeft - label->width()), at.y());
     return label;
 }
 
@@ -100,9 +109,7 @@ void TForm1::createControls()
     Image3 = MakePicture(this, {696, 424, 209, 225}, &TileSheet);
     Image3->hide();
 
-    Label1 = new AutoSizeLabel(this);
-    Label1->move(0, 264);
-    Label1->setText(QStringLiteral("Label1"));
+    Label1 = MakeLabel(this, QStringLiteral("Label1"), {0, 264});
 
     CB_show = new QCheckBox(QStringLiteral("Show element"), this);
     CB_show->setGeometry(256, 280, 97, 25);
@@ -118,8 +125,8 @@ void TForm1::createControls()
     for (int car = 1; car <= 8; ++car) {
         auto *group = new QGroupBox(QStringLiteral("Car%1").arg(car), this);
         group->setGeometry(QRect(carCorners[car - 1], QSize(105, 89)));
-        MakeLabel(group, QStringLiteral("x"), {16, 24, 6, 13});
-        MakeLabel(group, QStringLiteral("y"), {16, 56, 6, 13});
+        MakeLabel(group, QStringLiteral("x"), {16, 24});
+        MakeLabel(group, QStringLiteral("y"), {16, 56});
         *carX[car - 1] = MakeSpinField(group, car == 6 ? QPoint(32, 8) : QPoint(32, 16), PositionRange);
         *carY[car - 1] = MakeSpinField(group, {32, 48}, PositionRange);
         *carGroups[car - 1] = group;
@@ -127,14 +134,14 @@ void TForm1::createControls()
         m_numberFields[CarYIndex(car)] = *carY[car - 1];
     }
 
-    Label18 = MakeLabel(this, QStringLiteral("name"), {272, 360, 26, 13});
+    Label18 = MakeLabel(this, QStringLiteral("name"), {272, 360}, 304);
     Edit_name = new TitleField(this);
     Edit_name->setGeometry(304, 360, 377, 21);
     Edit_name->setTypingLimit(TrackNameTypingLimit);
     Edit_name->setCharacterFilter(IsCp1252);
     Edit_name->setText(InitialTrackName);
 
-    Label19 = MakeLabel(this, QStringLiteral("Filename"), {272, 408, 42, 13});
+    Label19 = MakeLabel(this, QStringLiteral("Filename"), {272, 408}, 320);
     ComboBox_filename = new ChoiceList(this);
     ComboBox_filename->setGeometry(320, 400, 97, 21);
     ComboBox_filename->setMaxVisibleItems(20);
@@ -144,7 +151,7 @@ void TForm1::createControls()
     Button4 = MakeButton(this, QStringLiteral("Load"), {504, 400, 73, 25});
     Button3 = MakeButton(this, QStringLiteral("Export -> .8xp"), {584, 400, 97, 25});
 
-    Label36 = MakeLabel(this, QStringLiteral("starting direction"), {448, 328, 77, 13});
+    Label36 = MakeLabel(this, QStringLiteral("starting direction"), {448, 328}, 536);
     SE_dir = MakeSpinField(this, {536, 320}, HeadingRange, {49, 22});
     m_numberFields[HeadingIndex] = SE_dir;
     Image_dir = MakePicture(this, {592, 304, 51, 51}, &DialPicture);
@@ -167,10 +174,10 @@ void TForm1::createControls()
         const CheckpointGroup &c = checkpoints[k - 1];
         auto *group = new QGroupBox(c.caption, this);
         group->setGeometry(QRect(c.corner, QSize(209, 89)));
-        MakeLabel(group, QStringLiteral("xmin"), {8, 24, 22, 13});
-        MakeLabel(group, QStringLiteral("ymin"), {8, 56, 22, 13});
-        MakeLabel(group, QStringLiteral("xmax"), {104, 24, 24, 13});
-        MakeLabel(group, QStringLiteral("ymax"), {104, 56, 24, 13});
+        MakeLabel(group, QStringLiteral("xmin"), {8, 24}, 32);
+        MakeLabel(group, QStringLiteral("ymin"), {8, 56}, 32);
+        MakeLabel(group, QStringLiteral("xmax"), {104, 24}, 128);
+        MakeLabel(group, QStringLiteral("ymax"), {104, 56}, 128);
         *c.xmin = MakeSpinField(group, {32, 16}, PositionRange);
         *c.ymin = MakeSpinField(group, {32, 48}, PositionRange);
         *c.xmax = MakeSpinField(group, {128, 16}, PositionRange);
@@ -187,7 +194,7 @@ void TForm1::createControls()
     SpeedButton1->setGeometry(712, 456, 65, 33);
     SpeedButton1->setCheckable(true);
     SpeedButton1->setFocusPolicy(Qt::NoFocus);
-    Label37 = MakeLabel(this, QStringLiteral("speed"), {744, 496, 29, 13});
+    Label37 = MakeLabel(this, QStringLiteral("speed"), {744, 496});
     ScrollBar1 = new QScrollBar(Qt::Vertical, this);
     ScrollBar1->setGeometry(784, 352, 17, 273);
     ScrollBar1->setRange(1, 100);

@@ -48,14 +48,14 @@ public:
     QGroupBox *GBC_1, *GBC_2, *GBC_3, *GBC_4, *GBC_5, *GBC_6, *GBC_7, *GBC_8;
     SpinField *SEx_1, *SEx_2, *SEx_3, *SEx_4, *SEx_5, *SEx_6, *SEx_7, *SEx_8;
     SpinField *SEy_1, *SEy_2, *SEy_3, *SEy_4, *SEy_5, *SEy_6, *SEy_7, *SEy_8;
-    QLabel *Label18;
+    AutoSizeLabel *Label18;
     TitleField *Edit_name;
-    QLabel *Label19;
+    AutoSizeLabel *Label19;
     ChoiceList *ComboBox_filename;
     QPushButton *Button5; // "Save"
     QPushButton *Button4; // "Load"
     QPushButton *Button3; // "Export -> .8xp"
-    QLabel *Label36;
+    AutoSizeLabel *Label36;
     SpinField *SE_dir;
     QGroupBox *GBchk_1, *GroupBox1, *GroupBox2, *GroupBox3;
     SpinField *SEk1x1, *SEk1x2, *SEk1x3, *SEk1x4;
@@ -63,7 +63,7 @@ public:
     SpinField *SEk2x1, *SEk2x2, *SEk2x3, *SEk2x4;
     SpinField *SEk2y1, *SEk2y2, *SEk2y3, *SEk2y4;
     QToolButton *SpeedButton1; // "test IA", a toggle
-    QLabel *Label37;
+    AutoSizeLabel *Label37;
     QScrollBar *ScrollBar1;
     QPushButton *Button1; // "charger une image", hidden
     QPushButton *Button2; // "transphormer l'image", hidden

@@ -129,8 +129,8 @@ void PictureControl::mousePressEvent(QMouseEvent *event)
 
 void PictureControl::mouseDoubleClickEvent(QMouseEvent *event)
 {
-    // A double click is a second press.
-    mousePressEvent(event);
+    // The second press of a double click has already come as a press.
+    event->accept();
 }
 
 void PictureControl::mouseMoveEvent(QMouseEvent *event)

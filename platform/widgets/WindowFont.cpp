@@ -7,6 +7,9 @@ QFont WindowFont()
     QFont font;
     font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("DejaVu Sans")});
     font.setPixelSize(11);
+    // The condensed face of DejaVu Sans comes closest to the narrow letters
+    // the labels were measured in, so their texts fit beside their fields.
+    font.setStretch(QFont::SemiCondensed);
     font.setWeight(QFont::Normal);
     font.setStyleHint(QFont::SansSerif);
     return font;

@@ -167,6 +167,16 @@ TEST_F(MapMouseTest, TheMapKeepsTheMouseWhileAButtonIsHeld)
     EXPECT_EQ(releases[0][3].toInt(), -7);
 }
 
+TEST_F(MapMouseTest, ADoubleClickIsTwoPresses)
+{
+    QSignalSpy presses(form->Image2, &PictureControl::mousePressed);
+    QSignalSpy releases(form->Image2, &PictureControl::mouseReleased);
+    QTest::mouseClick(form->windowHandle(), Qt::LeftButton, {}, {116, 58});
+    QTest::mouseClick(form->windowHandle(), Qt::LeftButton, {}, {116, 58});
+    EXPECT_EQ(presses.count(), 2);
+    EXPECT_EQ(releases.count(), 2);
+}
+
 TEST_F(MapMouseTest, TheShownOverlayTakesTheMouseWithTheSameCoordinates)
 {
     form->Image_element->show();

@@ -21,6 +21,12 @@ QString CaptionOf(QWidget *w)
     return {};
 }
 
+// A label's place: sized to its text in the window's font, one line high.
+QRect LabelAt(QLabel *label, int left, int top)
+{
+    return {left, top, QFontMetrics(label->font()).horizontalAdvance(label->text()), 13};
+}
+
 } // namespace
 
 TEST_F(LayoutTest, WindowCaptionSizePositionAndFont)
@@ -54,7 +60,7 @@ TEST_F(LayoutTest, ControlsSitWhereTheyBelongWithTheirCaptions)
         {form->Image_element, {16, 8, 512, 256}, ""},
         {form->Image1, {536, 8, 256, 256}, ""},
         {form->Image3, {696, 424, 209, 225}, ""},
-        {form->Label1, {0, 264, form->Label1->width(), 13}, "Label1"},
+        {form->Label1, LabelAt(form->Label1, 0, 264), "Label1"},
         {form->CB_show, {256, 280, 97, 25}, "Show element"},
         {form->CheckBox1, {424, 280, 97, 17}, "Area"},
         {form->GBC_1, {32, 280, 105, 89}, "Car1"},
@@ -63,14 +69,14 @@ TEST_F(LayoutTest, ControlsSitWhereTheyBelongWithTheirCaptions)
         {form->SEx_5, {32, 16, 65, 22}, "0"},
         {form->SEx_6, {32, 8, 65, 22}, "0"},
         {form->SEy_6, {32, 48, 65, 22}, "0"},
-        {form->Label18, {272, 360, 26, 13}, "name"},
+        {form->Label18, LabelAt(form->Label18, 272, 360), "name"},
         {form->Edit_name, {304, 360, 377, 21}, "Edit_name"},
-        {form->Label19, {272, 408, 42, 13}, "Filename"},
+        {form->Label19, LabelAt(form->Label19, 272, 408), "Filename"},
         {form->ComboBox_filename, {320, 400, 97, 21}, ""},
         {form->Button5, {424, 400, 73, 25}, "Save"},
         {form->Button4, {504, 400, 73, 25}, "Load"},
         {form->Button3, {584, 400, 97, 25}, "Export -> .8xp"},
-        {form->Label36, {448, 328, 77, 13}, "starting direction"},
+        {form->Label36, LabelAt(form->Label36, 448, 328), "starting direction"},
         {form->SE_dir, {536, 320, 49, 22}, "0"},
         {form->Image_dir, {592, 304, 51, 51}, ""},
         {form->GBchk_1, {256, 472, 209, 89}, "Checkpoint 1: Finish Lane"},
@@ -82,7 +88,7 @@ TEST_F(LayoutTest, ControlsSitWhereTheyBelongWithTheirCaptions)
         {form->SEk2x4, {128, 16, 65, 22}, "0"},
         {form->SEk2y4, {128, 48, 65, 22}, "0"},
         {form->SpeedButton1, {712, 456, 65, 33}, "test IA"},
-        {form->Label37, {744, 496, 29, 13}, "speed"},
+        {form->Label37, LabelAt(form->Label37, 744, 496), "speed"},
         {form->ScrollBar1, {784, 352, 17, 273}, ""},
         {form->Button1, {599, 24, 144, 25}, "charger une image"},
         {form->Button2, {539, 264, 256, 25}, "transphormer l'image"},
@@ -96,6 +102,16 @@ TEST_F(LayoutTest, ControlsSitWhereTheyBelongWithTheirCaptions)
         else
             EXPECT_EQ(CaptionOf(row.control), row.caption);
     }
+    // Each label's text ends before the control it names begins.
+    EXPECT_LE(form->Label18->geometry().right(), form->Edit_name->x());
+    EXPECT_LE(form->Label19->geometry().right(), form->ComboBox_filename->x());
+    EXPECT_LE(form->Label36->geometry().right(), form->SE_dir->x());
+    for (QGroupBox *group : {form->GBchk_1, form->GroupBox3})
+        for (QLabel *label : group->findChildren<QLabel *>()) {
+            const int fieldLeft = label->x() < 64 ? 32 : 128;
+            EXPECT_LT(label->geometry().right(), fieldLeft) << label->text().toStdString();
+            EXPECT_GE(label->x(), fieldLeft == 32 ? 0 : 96);
+        }
     EXPECT_EQ(form->SEx_6->parentWidget(), form->GBC_6);
     EXPECT_EQ(form->SEk2y4->parentWidget(), form->GroupBox3);
     // The overlay lies above the map picture.
