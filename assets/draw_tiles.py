@@ -157,8 +157,8 @@ def ring(cx, cy, inner, outer):
 def wide_bends():
     """The four wide bends as 3 x 3 blocks of tiles, keyed by the corner of
     the road they form: 'nw' turns from going up to going right, and so on."""
-    top = cut_tiles(picture(6, 3, ring(3 * T, 3 * T, WIDE_INNER, WIDE_OUTER)), 6, 3)
-    bottom = cut_tiles(picture(6, 3, ring(3 * T, 0, WIDE_INNER, WIDE_OUTER)), 6, 3)
+    top = cut_tiles(with_grass(picture(6, 3, ring(3 * T, 3 * T, WIDE_INNER, WIDE_OUTER))), 6, 3)
+    bottom = cut_tiles(with_grass(picture(6, 3, ring(3 * T, 0, WIDE_INNER, WIDE_OUTER))), 6, 3)
     return {
         'nw': [r[0:3] for r in top], 'ne': [r[3:6] for r in top],
         'sw': [r[0:3] for r in bottom], 'se': [r[3:6] for r in bottom],
@@ -173,7 +173,7 @@ def tight_bend(corner):
 
     def colour(px, py):
         return '#' if math.hypot(px - cx, py - cy) < T + ROUNDING else '.'
-    return cut_tiles(picture(1, 1, colour), 1, 1)[0][0]
+    return cut_tiles(with_grass(picture(1, 1, colour)), 1, 1)[0][0]
 
 
 # Markings on the road, drawn white on black.
@@ -227,23 +227,22 @@ def road_markings():
     ]
 
 
-def with_grass(t):
-    """The road piece with the dots of GRASS on its ground, none of them
-    touching the road, so the piece joins rough ground without a seam."""
-    out = [list(r) for r in t]
-    for y in range(T):
-        for x in range(T):
-            # Beyond the tile's border the piece is taken to go on as at
-            # its edge.
-            near_road = any(t[min(max(y + dy, 0), T - 1)][min(max(x + dx, 0), T - 1)] == '#'
-                            for dx in (-1, 0, 1) for dy in (-1, 0, 1))
-            if GRASS[y][x] == '#' and not near_road:
-                out[y][x] = '#'
-    return tuple(''.join(r) for r in out)
+def with_grass(pixels):
+    """The picture of road pieces with the dots of GRASS on its ground, none
+    of them touching the road, so the pieces join rough ground without a
+    seam. Beyond the picture's border the road is taken to go on as at its
+    edge."""
+    h, w = len(pixels), len(pixels[0])
+
+    def road(x, y):
+        return pixels[min(max(y, 0), h - 1)][min(max(x, 0), w - 1)] == '#'
+    return [''.join('#' if pixels[y][x] == '#' or (GRASS[y % T][x % T] == '#' and not any(
+        road(x + dx, y + dy) for dx in (-1, 0, 1) for dy in (-1, 0, 1))) else '.'
+        for x in range(w)) for y in range(h)]
 
 
 def put_road(sheet):
-    bends = {corner: [[with_grass(t) for t in r] for r in block] for corner, block in wide_bends().items()}
+    bends = wide_bends()
     black = solid('#')
     # Rows 0..2, columns 0..11. Whole 3 x 3 blocks: the down-left bend at
     # columns 1..3 and the up-left bend at 6..8. The two others share a
@@ -256,7 +255,7 @@ def put_road(sheet):
     sheet.put_block(8, 0, bends['ne'][:2])
     sheet.put(9, 2, bends['ne'][2][0])
     for (col, row), corner in (((0, 1), 'nw'), ((0, 2), 'sw'), ((11, 1), 'ne'), ((11, 2), 'se')):
-        sheet.put(col, row, with_grass(tight_bend(corner)))
+        sheet.put(col, row, tight_bend(corner))
     sheet.put(11, 0, solid('.'))
     sheet.put(10, 2, black)
     sheet.put_block(12, 0, road_markings())
@@ -451,7 +450,25 @@ def rough_ground():
 
 
 def red_arrows():
-    return [overlay(GRASS, a, 'r', halo='.') for a in arrows()]
+    """The arrows in red on rough ground: the dots of GRASS, cleared around
+    the arrow; where the arrow hides too many of them, dots in the free
+    corners fill in, so each keeps about as many as the ground beside it."""
+    candidates = [(x, y) for g in (GRASS, GRASS_2) for y in range(T) for x in range(T) if g[y][x] == '#']
+    candidates += sorted(((x, y) for y in range(T) for x in range(T)), key=lambda p: (3 * p[0] + 5 * p[1]) % 8)
+    out = []
+    for shape in arrows():
+        t = [list(r) for r in overlay(solid('.'), shape, 'r')]
+
+        def clear(x, y):
+            return all(t[y + dy][x + dx] == '.' for dx in (-1, 0, 1) for dy in (-1, 0, 1)
+                       if 0 <= x + dx < T and 0 <= y + dy < T)
+        dots = 0
+        for x, y in candidates:
+            if dots < 4 and clear(x, y):
+                t[y][x] = '#'
+                dots += 1
+        out.append(tuple(''.join(r) for r in t))
+    return out
 
 
 # ----------------------------------------------------------------- walls --
@@ -801,9 +818,12 @@ def title_lettering(text):
     """The text in block letters two tiles high and two tiles wide each:
     the font enlarged twice, white inside a black outline, with a shadow."""
     width, height = 2 * T * len(text), 2 * T
+    # The L takes a serif, so that no tile of the block is left empty: a
+    # wall must never look like plain ground.
+    font = dict(FONT, L=('##...',) + FONT['L'][1:])
     body = set()
     for i, ch in enumerate(text):
-        for gy, row in enumerate(FONT[ch]):
+        for gy, row in enumerate(font[ch]):
             for gx, px in enumerate(row):
                 if px == '#':
                     for dx in (0, 1):
@@ -833,24 +853,39 @@ def game_pad_body(x, y, left, top, width, height):
     return body or handle
 
 
-WINDOW_ICON = [  # 16 x 16, '-' transparent
-    '----------------',
-    '----------------',
-    '----------------',
-    '---..........---',
-    '--.##########.--',
-    '-.############.-',
-    '.###.######.###.',
-    '.##...####.#.##.',
-    '.###.######.###.',
+WINDOW_PAD = [  # the window icon's game pad, 'o' its controls, before the outline
+    '................',
+    '................',
+    '................',
+    '................',
+    '....########....',
+    '..############..',
+    '.###o######o###.',
+    '.##ooo#######o#.',
+    '.###o######o###.',
     '.##############.',
     '.#####....#####.',
-    '.####.----.####.',
-    '.###.------.###.',
-    '-...--------...-',
-    '----------------',
-    '----------------',
+    '.####......####.',
+    '..###......###..',
+    '................',
+    '................',
+    '................',
 ]
+
+
+def window_icon():
+    """16 x 16: the black game pad of WINDOW_PAD, its controls in white,
+    outlined in white on a transparent ground."""
+    size = len(WINDOW_PAD)
+
+    def body(x, y):
+        return 0 <= x < size and 0 <= y < size and WINDOW_PAD[y][x] in '#o'
+
+    def colour(x, y):
+        if body(x, y):
+            return '#' if WINDOW_PAD[y][x] == '#' else '.'
+        return '.' if any(body(x + dx, y + dy) for dx in (-1, 0, 1) for dy in (-1, 0, 1)) else TRANSPARENT
+    return [''.join(colour(x, y) for x in range(size)) for y in range(size)]
 
 
 def program_icon():
@@ -1006,7 +1041,7 @@ def write_png(path, rows, scale, grid=0):
 def main(argv):
     sheet = draw_sheet().text()
     assert all(set(r) <= SHEET_CHARS for r in sheet)
-    icons = {'window_icon.txt': WINDOW_ICON, 'program_icon.txt': program_icon()}
+    icons = {'window_icon.txt': window_icon(), 'program_icon.txt': program_icon()}
     write_map('tilesheet.txt', sheet)
     for name, rows in icons.items():
         write_map(name, rows)
