@@ -10,9 +10,11 @@ constexpr int TitleMaxBytes = TitleBlockBytes - 1;
 constexpr int CodesPerLine = 16;
 
 // A byte the calculator's assembler takes inside a quoted string as itself.
+// The double quote would end the string and the backslash starts an escape
+// sequence, so both are written as numbers.
 bool IsPlainStringByte(unsigned char b)
 {
-    return b >= 32 && b <= 126 && b != '"';
+    return b >= 32 && b <= 126 && b != '"' && b != '\\';
 }
 
 QString DbLine(const QStringList &values)

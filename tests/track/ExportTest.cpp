@@ -57,6 +57,7 @@ TEST(ListingTitleLine, IsAlwaysATwentyTwoByteBlock)
         {letters21 + "vwxyz1234", ".db \"" + letters21 + "\"" + Zeros(1)},
         {"ab\"cd", ".db \"ab\",34,\"cd\"" + Zeros(17)},
         {"\"", ".db 34" + Zeros(21)},
+        {"a\\", ".db \"a\",92" + Zeros(20)},
         {"caf\u00e9!", ".db \"caf\",233,\"!\"" + Zeros(17)},
         {"a\tb", ".db \"a\",9,\"b\"" + Zeros(19)},
         {"\u20ac\u20ac", ".db 128,128" + Zeros(20)},
