@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev libgl-dev
   libjpeg-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-dejavu-core
+  fonts-dejavu-core fonts-dejavu-extra
   xvfb xauth xdotool
   libtifiles-dev binutils-z80
 )
