@@ -3,7 +3,6 @@
 #include "window/mm.h"
 
 #include "track/Export.h"
-#include "track/TileSheet.h"
 #include "track/TrackFile.h"
 
 void TForm1::Button5Click(QObject *)
@@ -18,14 +17,7 @@ void TForm1::Button4Click(QObject *)
     // its change event where its text changes.
     const LoadedTrack loaded = ReadTrack(ComboBox_filename->currentText(), MemoBuffer);
     Label1->setText(loaded.label);
-    QRect drawn;
-    for (int y = 0; y < ::TrackMap::Rows; ++y)
-        for (int x = 0; x < ::TrackMap::Columns; ++x) {
-            const int32_t code = loaded.codes[y * ::TrackMap::Columns + x];
-            drawn |= PaintCell(MapPicture, x, y, code, TileSheet);
-            TrackMap.write(x, y, code);
-        }
-    Image2->update(drawn);
+    Image2->update(ApplyLoadedMap(loaded, TrackMap, MapPicture, TileSheet));
     Edit_name->setText(loaded.title);
     for (int i = 0; i < NumberCount; ++i)
         m_numberFields[i]->setValue(loaded.numbers[i]);
