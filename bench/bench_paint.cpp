@@ -79,14 +79,3 @@ BENCHMARK(BM_PaintMove);
 BENCHMARK(BM_PaintMoveAndRepaint);
 BENCHMARK(BM_SE_dirChangeOverlayShown);
 BENCHMARK(BM_SE_dirChangeOverlayShownAndRepaint);
-
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -41,5 +41,3 @@ void BM_TestCarTick(benchmark::State &state)
 BENCHMARK(BM_TestCarTick);
 
 } // namespace
-
-BENCHMARK_MAIN();

@@ -38,5 +38,3 @@ BENCHMARK_CAPTURE(BM_LoadPicture, bmp, "BMP", "sheet.bmp")->Unit(benchmark::kMic
 BENCHMARK_CAPTURE(BM_LoadPicture, jpeg, "JPEG", "sheet.jpg")->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-BENCHMARK_MAIN();

@@ -126,5 +126,3 @@ void BM_LoadAndApplyTrack(benchmark::State &state)
 BENCHMARK(BM_LoadAndApplyTrack);
 
 } // namespace
-
-BENCHMARK_MAIN();
