@@ -7,15 +7,6 @@
 
 namespace {
 
-const QString Slot = QStringLiteral("VLTRACK0");
-
-TrackNumbers Zeros()
-{
-    TrackNumbers numbers;
-    numbers.fill(0);
-    return numbers;
-}
-
 // The bytes that a title line defines, read as the assembler does: quoted
 // strings give their characters, numbers one byte each.
 QByteArray TitleBlock(const QString &line)
@@ -79,7 +70,7 @@ TEST_F(Export, AnUntouchedTrackExportsTheFixtureOf181Lines)
     LineBuffer buffer;
     buffer.add(QStringLiteral("left over"));
     int32_t recordCount = 0;
-    ExportTrack(Slot, buffer, TrackMap(), InitialTrackName, Zeros(), recordCount);
+    ExportTrack(Slot, buffer, TrackMap(), InitialTrackName, ZeroNumbers(), recordCount);
     const QByteArray listing = FileBytes("VLTRACK0.asm");
     EXPECT_EQ(listing.size(), 5256);
     EXPECT_EQ(listing.count("\r\n"), 181);
@@ -137,7 +128,7 @@ TEST_F(Export, StartsTheScriptOfTheCurrentFolderWithTheSlot)
     WriteScript(folder(), "ran");
     LineBuffer buffer;
     int32_t recordCount = 0;
-    ExportTrack(QStringLiteral("VLTRACK7"), buffer, TrackMap(), InitialTrackName, Zeros(), recordCount);
+    ExportTrack(QStringLiteral("VLTRACK7"), buffer, TrackMap(), InitialTrackName, ZeroNumbers(), recordCount);
     ASSERT_TRUE(WaitForFile("ran"));
     EXPECT_EQ(FileBytes("ran"), "VLTRACK7");
     EXPECT_EQ(FileBytes("calls.log"), "VLTRACK7|"); // one argument, nothing else
@@ -172,7 +163,7 @@ TEST_F(Export, AMissingScriptSaysNothing)
     EXPECT_FALSE(StartAsmScript(Slot));
     LineBuffer buffer;
     int32_t recordCount = 0;
-    EXPECT_EQ(MessageOf([&] { ExportTrack(Slot, buffer, TrackMap(), InitialTrackName, Zeros(), recordCount); }),
+    EXPECT_EQ(MessageOf([&] { ExportTrack(Slot, buffer, TrackMap(), InitialTrackName, ZeroNumbers(), recordCount); }),
               "(no error)");
     EXPECT_TRUE(QFile::exists("VLTRACK0.asm"));
 }
@@ -197,7 +188,7 @@ TEST_F(Export, AListingThatCannotBeWrittenStopsPaintingAndStartsNoScript)
         QString message;
         {
             FileSizeLimit limit(c.sizeLimit);
-            message = MessageOf([&] { ExportTrack(c.slot, buffer, TrackMap(), InitialTrackName, Zeros(), recordCount); });
+            message = MessageOf([&] { ExportTrack(c.slot, buffer, TrackMap(), InitialTrackName, ZeroNumbers(), recordCount); });
         }
         EXPECT_EQ(message, c.message);
         EXPECT_EQ(recordCount, 1);
@@ -210,7 +201,7 @@ TEST_F(Export, AListingThatCannotBeWrittenStopsPaintingAndStartsNoScript)
     // failed ones did not.
     LineBuffer buffer;
     int32_t recordCount = 0;
-    ExportTrack(QStringLiteral("VLTRACK2"), buffer, TrackMap(), InitialTrackName, Zeros(), recordCount);
+    ExportTrack(QStringLiteral("VLTRACK2"), buffer, TrackMap(), InitialTrackName, ZeroNumbers(), recordCount);
     ASSERT_TRUE(WaitForFile("ran"));
     EXPECT_EQ(FileBytes("calls.log"), "VLTRACK2|");
 }

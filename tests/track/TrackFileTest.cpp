@@ -6,15 +6,6 @@
 
 namespace {
 
-const QString Slot = QStringLiteral("VLTRACK0");
-
-TrackNumbers Zeros()
-{
-    TrackNumbers numbers;
-    numbers.fill(0);
-    return numbers;
-}
-
 // The lines of an untouched track's file, to be edited by each case.
 QStringList UntouchedLines()
 {
@@ -39,7 +30,7 @@ TEST_F(TrackFile, AnUntouchedTrackSavesTheFixtureOf6318Bytes)
 {
     LineBuffer buffer;
     buffer.add(QStringLiteral("left over"));
-    SaveTrack(Slot, buffer, TrackMap(), InitialTrackName, Zeros());
+    SaveTrack(Slot, buffer, TrackMap(), InitialTrackName, ZeroNumbers());
     const QByteArray saved = FileBytes("VLTRACK0.vlt");
     EXPECT_EQ(saved.size(), 6318);
     EXPECT_EQ(saved, Fixture("untouched.vlt"));
@@ -84,7 +75,7 @@ TEST_F(TrackFile, NegativeCodesTakeThreeCharactersAndValuesAreWrittenAsTheyRead)
     map.write(1, 0, -12);
     map.write(2, 0, 7);
     map.write(3, 0, 1234); // no file can bring this; written as the nearest three-character code
-    TrackNumbers numbers = Zeros();
+    TrackNumbers numbers = ZeroNumbers();
     numbers[CarYIndex(3)] = 100;
     numbers[HeadingIndex] = -1;
     LineBuffer buffer;
@@ -240,13 +231,13 @@ TEST_F(TrackFile, AFailedSaveLeavesTheOldFileByteForByte)
     LineBuffer buffer;
     TrackMap map;
     map.write(10, 10, 99);
-    SaveTrack(Slot, buffer, map, QStringLiteral("old"), Zeros());
+    SaveTrack(Slot, buffer, map, QStringLiteral("old"), ZeroNumbers());
     const QByteArray old = FileBytes("VLTRACK0.vlt");
 
     QString message;
     {
         FileSizeLimit limit(1000);
-        message = MessageOf([&] { SaveTrack(Slot, buffer, TrackMap(), QStringLiteral("new"), Zeros()); });
+        message = MessageOf([&] { SaveTrack(Slot, buffer, TrackMap(), QStringLiteral("new"), ZeroNumbers()); });
     }
     EXPECT_EQ(message, "Erreur d'écriture dans le flux");
     EXPECT_EQ(FileBytes("VLTRACK0.vlt"), old);
@@ -257,7 +248,7 @@ TEST_F(TrackFile, ASaveOverAFolderCannotCreateTheFile)
 {
     ASSERT_TRUE(QDir().mkdir("VLTRACK1.vlt"));
     LineBuffer buffer;
-    EXPECT_EQ(MessageOf([&] { SaveTrack("VLTRACK1", buffer, TrackMap(), InitialTrackName, Zeros()); }),
+    EXPECT_EQ(MessageOf([&] { SaveTrack("VLTRACK1", buffer, TrackMap(), InitialTrackName, ZeroNumbers()); }),
               QStringLiteral("Impossible de créer le fichier VLTRACK1.vlt"));
     EXPECT_TRUE(QFileInfo("VLTRACK1.vlt").isDir());
     EXPECT_EQ(QDir().entryList(QDir::Files | QDir::Hidden), QStringList());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/EditorError.h"
+#include "track/TrackValues.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,6 +14,16 @@
 
 // Helpers of the track tests: a temporary current folder (the track's files
 // always lie in the current folder), file contents and caught messages.
+
+inline const QString Slot = QStringLiteral("VLTRACK0");
+
+// Every number of a track at 0, as in a freshly started editor.
+inline TrackNumbers ZeroNumbers()
+{
+    TrackNumbers numbers;
+    numbers.fill(0);
+    return numbers;
+}
 
 class InTemporaryFolder : public testing::Test {
 protected:
