@@ -47,14 +47,14 @@ void CellChanges::absorb(const CellChanges &later)
     }
 }
 
-void CellChanges::apply(bool forward, TrackMap &map, QImage &picture, const QImage &sheet,
+void CellChanges::apply(bool forward, bool blanks, TrackMap &map, QImage &picture, const QImage &sheet,
                         const std::function<void(const QRect &)> &repaint) const
 {
     for (const Cell &c : m_cells) {
         const int column = c.index % TrackMap::Columns, row = c.index / TrackMap::Columns;
         const int32_t code = forward ? c.after : c.before;
         QRect drawn;
-        if (!forward && c.wasBlank) {
+        if (!forward && blanks && c.wasBlank) {
             const int left = column * TileSize, top = row * TileSize;
             drawn = FillRect(picture, left, top, left + TileSize, top + TileSize, qRgb(255, 255, 255));
         } else {

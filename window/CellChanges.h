@@ -28,8 +28,10 @@ public:
     void absorb(const CellChanges &later);
 
     // Puts the cells back as they were (or, forward, as they became) in the
-    // map and its picture; `repaint` is called with each cell's pixels.
-    void apply(bool forward, TrackMap &map, QImage &picture, const QImage &sheet,
+    // map and its picture; `repaint` is called with each cell's pixels. Going
+    // back, a cell that was blank is made white again only with `blanks`
+    // (not once the whole map has been drawn since).
+    void apply(bool forward, bool blanks, TrackMap &map, QImage &picture, const QImage &sheet,
                const std::function<void(const QRect &)> &repaint) const;
 
     bool empty() const { return m_cells.empty(); }

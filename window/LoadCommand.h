@@ -15,7 +15,9 @@ public:
         QString readout;
     };
 
-    LoadCommand(TForm1 &form, CellChanges cells, Texts before, Texts after);
+    // `drawingBefore`: the form's WholeMapDrawings before the load drew the
+    // whole map.
+    LoadCommand(TForm1 &form, CellChanges cells, Texts before, Texts after, int drawingBefore);
 
 protected:
     void apply(bool forward) override;
@@ -24,4 +26,6 @@ private:
     CellChanges m_cells;
     Texts m_before;
     Texts m_after;
+    int m_drawingBefore;
+    int m_drawingAfter;
 };

@@ -22,7 +22,7 @@ QString KindText(MapCellsCommand::Kind kind)
 } // namespace
 
 MapCellsCommand::MapCellsCommand(TForm1 &form, Kind kind, CellChanges cells)
-    : TrackCommand(form, kind == Stroke), m_cells(std::move(cells))
+    : TrackCommand(form, kind == Stroke), m_cells(std::move(cells)), m_drawing(form.WholeMapDrawings)
 {
     setText(KindText(kind));
 }
@@ -47,5 +47,5 @@ void MapCellsCommand::close()
 
 void MapCellsCommand::apply(bool forward)
 {
-    m_form.ApplyCellChanges(m_cells, forward);
+    m_form.ApplyCellChanges(m_cells, forward, m_form.WholeMapDrawings == m_drawing);
 }

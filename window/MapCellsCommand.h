@@ -20,4 +20,5 @@ protected:
 
 private:
     CellChanges m_cells;
+    int m_drawing; // the form's WholeMapDrawings when the cells changed
 };

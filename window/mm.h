@@ -101,7 +101,10 @@ public:
     void Redo();
     // What the steps use to go back and forth: the cells through the map and
     // its picture, the texts through the fields' own change path.
-    void ApplyCellChanges(const CellChanges &cells, bool forward);
+    void ApplyCellChanges(const CellChanges &cells, bool forward, bool blanks);
+    // Counts the drawings of the whole map (the test drive's, a load's): a
+    // step made before the last of them brings back no blank cells.
+    int WholeMapDrawings = 0;
     QString TrackText(int field) const;
     void SetTrackText(int field, const QString &text);
 

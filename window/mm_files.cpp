@@ -25,16 +25,18 @@ void TForm1::Button4Click(QObject *)
         for (int x = 0; x < TrackMap::Columns; ++x)
             cells.noteBefore(TrackMap, MapPicture, {x, y});
 
+    const int drawingBefore = WholeMapDrawings;
     m_replaying = true;
     Label1->setText(loaded.label);
     Image2->update(ApplyLoadedMap(loaded, TrackMap, MapPicture, TileSheet));
+    ++WholeMapDrawings;
     Edit_name->setText(loaded.title);
     for (int i = 0; i < NumberCount; ++i)
         m_numberFields[i]->setValue(loaded.numbers[i]);
     m_replaying = false;
 
     cells.settle(TrackMap);
-    UndoStack->push(new LoadCommand(*this, std::move(cells), before, currentTexts()));
+    UndoStack->push(new LoadCommand(*this, std::move(cells), before, currentTexts(), drawingBefore));
 }
 
 void TForm1::Button3Click(QObject *)

@@ -110,9 +110,9 @@ void TForm1::recordFieldChange(int field)
     UndoStack->push(new FieldEditCommand(*this, field, before, now));
 }
 
-void TForm1::ApplyCellChanges(const CellChanges &cells, bool forward)
+void TForm1::ApplyCellChanges(const CellChanges &cells, bool forward, bool blanks)
 {
-    cells.apply(forward, TrackMap, MapPicture, TileSheet, [this](const QRect &drawn) { Image2->update(drawn); });
+    cells.apply(forward, blanks, TrackMap, MapPicture, TileSheet, [this](const QRect &drawn) { Image2->update(drawn); });
 }
 
 QString TForm1::TrackText(int field) const

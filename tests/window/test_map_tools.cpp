@@ -137,14 +137,21 @@ TEST(CellChangesTest, GoingBackRestoresCodesAndBlankCellsAndForwardTheNewTiles)
 
     QRegion repainted;
     const auto note = [&repainted](const QRect &r) { repainted += r; };
-    changes.apply(false, map, picture, sheet, note);
+    changes.apply(false, true, map, picture, sheet, note);
     EXPECT_EQ(map, mapBefore);
     EXPECT_TRUE(picture == pictureBefore);
     EXPECT_EQ(repainted, QRegion(0, 0, 8, 8) + QRegion(16, 0, 8, 8));
 
-    changes.apply(true, map, picture, sheet, note);
+    changes.apply(true, true, map, picture, sheet, note);
     EXPECT_EQ(map, mapAfter);
     EXPECT_TRUE(picture == pictureAfter);
+
+    // Without blanks, going back draws tile 0 into the cell that was blank.
+    changes.apply(false, false, map, picture, sheet, note);
+    EXPECT_EQ(map, mapBefore);
+    QImage drawn = pictureBefore;
+    PaintCell(drawn, 0, 0, 0, sheet);
+    EXPECT_TRUE(picture == drawn);
 }
 
 TEST(CellChangesTest, AbsorbingKeepsTheFirstStateBeforeAndTheLastAfter)
@@ -166,10 +173,10 @@ TEST(CellChangesTest, AbsorbingKeepsTheFirstStateBeforeAndTheLastAfter)
     stroke.absorb(paint(0, 6)); // the stroke comes back over its first cell
     EXPECT_EQ(stroke.size(), 2u);
 
-    stroke.apply(false, map, picture, sheet, [](const QRect &) {});
+    stroke.apply(false, true, map, picture, sheet, [](const QRect &) {});
     EXPECT_EQ(map, TrackMap{});
     EXPECT_TRUE(picture == blank);
-    stroke.apply(true, map, picture, sheet, [](const QRect &) {});
+    stroke.apply(true, true, map, picture, sheet, [](const QRect &) {});
     EXPECT_EQ(map.read(0, 0), 6);
     EXPECT_EQ(map.read(1, 0), 5);
 }
