@@ -124,6 +124,13 @@ TEST_F(HistoryWindow, ALoadIsOneStepOfMapTitleFieldsAndReadout)
     EXPECT_EQ(form->Label1->text(), buffer.line(1));
     EXPECT_TRUE(form->OverlayPicture == overlayLoaded);
     EXPECT_EQ(form->UndoStack->count(), 2) << "setting the fields made no steps of their own";
+
+    // A load that fails changes nothing and is no step.
+    form->ComboBox_filename->selectByProgram(1);
+    WindowMouse::Click(form->Button4, form->Button4->rect().center());
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(form->UndoStack->count(), 2);
+    EXPECT_TRUE(shown() == loaded);
 }
 
 TEST_F(HistoryWindow, AFieldTypedKeyByKeyIsOneStepAndTheKeysUndoTrackStepsInsideFields)
@@ -152,6 +159,16 @@ TEST_F(HistoryWindow, AFieldTypedKeyByKeyIsOneStepAndTheKeysUndoTrackStepsInside
     EXPECT_EQ(form->SEx_1->text(), "12");
     EXPECT_EQ(form->SEy_1->text(), "7");
     EXPECT_TRUE(form->OverlayPicture == overlayTyped);
+
+    // A value limited when the field is left belongs to the edit.
+    ASSERT_TRUE(focusOn(form->SEx_3));
+    form->SEx_3->selectAll();
+    QTest::keyClicks(form->SEx_3, "100");
+    ASSERT_TRUE(focusOn(form->SEy_3));
+    ASSERT_EQ(form->SEx_3->text(), "64");
+    EXPECT_EQ(form->UndoStack->count(), 3);
+    undo();
+    EXPECT_EQ(form->SEx_3->text(), "0");
 
     // Ctrl+Z in the title undoes the newest track step (car 2's x), not the
     // title's own typing.
