@@ -47,20 +47,22 @@ void CellChanges::absorb(const CellChanges &later)
     }
 }
 
-void CellChanges::apply(bool forward, bool blanks, TrackMap &map, QImage &picture, const QImage &sheet,
-                        const std::function<void(const QRect &)> &repaint) const
+std::vector<QRect> CellChanges::apply(bool forward, bool blanks, TrackMap &map, QImage &picture,
+                                      const QImage &sheet) const
 {
+    std::vector<MapCell> drawn;
+    drawn.reserve(m_cells.size());
     for (const Cell &c : m_cells) {
         const int column = c.index % TrackMap::Columns, row = c.index / TrackMap::Columns;
         const int32_t code = forward ? c.after : c.before;
-        QRect drawn;
         if (!forward && blanks && c.wasBlank) {
             const int left = column * TileSize, top = row * TileSize;
-            drawn = FillRect(picture, left, top, left + TileSize, top + TileSize, qRgb(255, 255, 255));
+            FillRect(picture, left, top, left + TileSize, top + TileSize, qRgb(255, 255, 255));
         } else {
-            drawn = PaintCell(picture, column, row, code, sheet);
+            PaintCell(picture, column, row, code, sheet);
         }
         map.write(column, row, code);
-        repaint(drawn);
+        drawn.push_back({column, row});
     }
+    return CellsArea(drawn);
 }

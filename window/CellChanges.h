@@ -7,7 +7,6 @@
 #include <QRect>
 
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 // The cells one user action changed on the map: for each its code before and
@@ -28,11 +27,11 @@ public:
     void absorb(const CellChanges &later);
 
     // Puts the cells back as they were (or, forward, as they became) in the
-    // map and its picture; `repaint` is called with each cell's pixels. Going
+    // map and its picture, and returns the picture's pixels drawn. Going
     // back, a cell that was blank is made white again only with `blanks`
     // (not once the whole map has been drawn since).
-    void apply(bool forward, bool blanks, TrackMap &map, QImage &picture, const QImage &sheet,
-               const std::function<void(const QRect &)> &repaint) const;
+    std::vector<QRect> apply(bool forward, bool blanks, TrackMap &map, QImage &picture,
+                             const QImage &sheet) const;
 
     bool empty() const { return m_cells.empty(); }
     size_t size() const { return m_cells.size(); }

@@ -112,7 +112,8 @@ void TForm1::recordFieldChange(int field)
 
 void TForm1::ApplyCellChanges(const CellChanges &cells, bool forward, bool blanks)
 {
-    cells.apply(forward, blanks, TrackMap, MapPicture, TileSheet, [this](const QRect &drawn) { Image2->update(drawn); });
+    for (const QRect &drawn : cells.apply(forward, blanks, TrackMap, MapPicture, TileSheet))
+        Image2->update(drawn);
 }
 
 QString TForm1::TrackText(int field) const

@@ -80,7 +80,9 @@ void TForm1::FillAt(Qt::MouseButton Button, int X, int Y)
     for (const MapCell &c : region)
         cells.noteBefore(TrackMap, MapPicture, c);
     for (const MapCell &c : region)
-        Image2->update(PaintTile(MapPicture, TrackMap, c, tile, TileSheet));
+        PaintTile(MapPicture, TrackMap, c, tile, TileSheet);
+    for (const QRect &drawn : CellsArea(region))
+        Image2->update(drawn);
     cells.settle(TrackMap);
     if (!cells.empty())
         UndoStack->push(new MapCellsCommand(*this, MapCellsCommand::Fill, std::move(cells)));

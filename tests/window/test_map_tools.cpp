@@ -136,18 +136,18 @@ TEST(CellChangesTest, GoingBackRestoresCodesAndBlankCellsAndForwardTheNewTiles)
     EXPECT_EQ(changes.size(), 2u);
 
     QRegion repainted;
-    const auto note = [&repainted](const QRect &r) { repainted += r; };
-    changes.apply(false, true, map, picture, sheet, note);
+    for (const QRect &r : changes.apply(false, true, map, picture, sheet))
+        repainted += r;
     EXPECT_EQ(map, mapBefore);
     EXPECT_TRUE(picture == pictureBefore);
     EXPECT_EQ(repainted, QRegion(0, 0, 8, 8) + QRegion(16, 0, 8, 8));
 
-    changes.apply(true, true, map, picture, sheet, note);
+    changes.apply(true, true, map, picture, sheet);
     EXPECT_EQ(map, mapAfter);
     EXPECT_TRUE(picture == pictureAfter);
 
     // Without blanks, going back draws tile 0 into the cell that was blank.
-    changes.apply(false, false, map, picture, sheet, note);
+    changes.apply(false, false, map, picture, sheet);
     EXPECT_EQ(map, mapBefore);
     QImage drawn = pictureBefore;
     PaintCell(drawn, 0, 0, 0, sheet);
@@ -173,10 +173,31 @@ TEST(CellChangesTest, AbsorbingKeepsTheFirstStateBeforeAndTheLastAfter)
     stroke.absorb(paint(0, 6)); // the stroke comes back over its first cell
     EXPECT_EQ(stroke.size(), 2u);
 
-    stroke.apply(false, true, map, picture, sheet, [](const QRect &) {});
+    stroke.apply(false, true, map, picture, sheet);
     EXPECT_EQ(map, TrackMap{});
     EXPECT_TRUE(picture == blank);
-    stroke.apply(true, true, map, picture, sheet, [](const QRect &) {});
+    stroke.apply(true, true, map, picture, sheet);
     EXPECT_EQ(map.read(0, 0), 6);
     EXPECT_EQ(map.read(1, 0), 5);
+}
+
+TEST(CellsAreaTest, RunsOfCellsMakeFewRectanglesCoveringExactlyThem)
+{
+    const auto areaOf = [](const std::vector<MapCell> &cells) {
+        QRegion region;
+        for (const QRect &r : CellsArea(cells))
+            region += r;
+        return region;
+    };
+    std::vector<MapCell> all;
+    for (int y = 0; y < TrackMap::Rows; ++y)
+        for (int x = 0; x < TrackMap::Columns; ++x)
+            all.push_back({x, y});
+    EXPECT_EQ(CellsArea(all), (std::vector<QRect>{QRect(0, 0, 512, 256)}));
+
+    // An L and a lone cell: the L's foot is a run of its own.
+    const std::vector<MapCell> shape{{2, 1}, {2, 2}, {3, 2}, {2, 0}, {63, 31}};
+    EXPECT_EQ(CellsArea(shape).size(), 3u);
+    EXPECT_EQ(areaOf(shape), QRegion(16, 0, 8, 16) + QRegion(16, 16, 16, 8) + QRegion(504, 248, 8, 8));
+    EXPECT_TRUE(CellsArea({}).empty());
 }
