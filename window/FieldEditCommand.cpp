@@ -22,8 +22,10 @@ int FieldEditCommand::id() const
 
 bool FieldEditCommand::mergeWith(const QUndoCommand *other)
 {
-    // The same id: the next change of this field, still being edited.
+    // The same id: the next change of this field, still being edited. An
+    // edit that comes back to the text it began with is no step at all.
     m_after = static_cast<const FieldEditCommand *>(other)->m_after;
+    setObsolete(m_after == m_before);
     return true;
 }
 

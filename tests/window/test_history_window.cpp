@@ -160,6 +160,13 @@ TEST_F(HistoryWindow, AFieldTypedKeyByKeyIsOneStepAndTheKeysUndoTrackStepsInside
     EXPECT_EQ(form->SEy_1->text(), "7");
     EXPECT_TRUE(form->OverlayPicture == overlayTyped);
 
+    // Typing and taking it back again is no step.
+    ASSERT_TRUE(focusOn(form->Edit_name));
+    form->Edit_name->end(false);
+    QTest::keyClicks(form->Edit_name, "x");
+    QTest::keyClick(form->Edit_name, Qt::Key_Backspace);
+    EXPECT_EQ(form->UndoStack->count(), 2);
+
     // A value limited when the field is left belongs to the edit.
     ASSERT_TRUE(focusOn(form->SEx_3));
     form->SEx_3->selectAll();
