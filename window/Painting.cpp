@@ -3,6 +3,8 @@
 #include "platform/Drawing.h"
 #include "track/TileSheet.h"
 
+#include <algorithm>
+
 MapCell CellAt(int x, int y)
 {
     // C++ integer division truncates towards zero: -3 / 8 == 0, -9 / 8 == -1.
@@ -39,4 +41,40 @@ QRect StampBlock(QImage &picture, TrackMap &map, const MapCell &cell, const Shee
         for (int j = 0; j < height; ++j)
             map.write(cell.column + i, cell.row + j, (topLeft.row + j) * 16 + topLeft.column + i);
     return changed;
+}
+
+std::vector<QRect> CellsArea(const std::vector<MapCell> &cells)
+{
+    bool marked[TrackMap::Rows][TrackMap::Columns] = {};
+    for (const MapCell &cell : cells)
+        marked[cell.row][cell.column] = true;
+
+    std::vector<QRect> area;   // in cells until the end
+    std::vector<size_t> above; // the rectangles that reach the row above
+    for (int row = 0; row < TrackMap::Rows; ++row) {
+        std::vector<size_t> reaching;
+        for (int column = 0; column < TrackMap::Columns;) {
+            if (!marked[row][column]) {
+                ++column;
+                continue;
+            }
+            const int first = column;
+            while (column < TrackMap::Columns && marked[row][column])
+                ++column;
+            const auto same = std::find_if(above.begin(), above.end(), [&](size_t i) {
+                return area[i].left() == first && area[i].right() == column - 1;
+            });
+            if (same != above.end()) {
+                area[*same].setBottom(row);
+                reaching.push_back(*same);
+            } else {
+                area.push_back(QRect(QPoint(first, row), QPoint(column - 1, row)));
+                reaching.push_back(area.size() - 1);
+            }
+        }
+        above = std::move(reaching);
+    }
+    for (QRect &r : area)
+        r = QRect(r.left() * TileSize, r.top() * TileSize, r.width() * TileSize, r.height() * TileSize);
+    return area;
 }

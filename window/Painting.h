@@ -7,6 +7,8 @@
 #include <QRect>
 #include <QString>
 
+#include <vector>
+
 // Painting the map: the cell under a pointer position, the readout of it,
 // laying a chosen tile into one cell and stamping a block of sheet tiles.
 // Each painting function keeps the map and its picture in step and returns
@@ -31,6 +33,10 @@ QString CellReadout(const MapCell &cell);
 // Lays `tile` into `cell`: its sheet pixels onto the picture, its code into
 // the map. A cell off the map changes nothing.
 QRect PaintTile(QImage &picture, TrackMap &map, const MapCell &cell, const SheetTile &tile, const QImage &sheet);
+
+// The picture's pixels of these cells (each on the map, each once), as a few
+// rectangles: runs of cells along a row, stacked where rows repeat them.
+std::vector<QRect> CellsArea(const std::vector<MapCell> &cells);
 
 // Stamps the block of sheet tiles from `topLeft` to `bottomRight` with its
 // top-left tile on `cell`. An empty block (bottomRight left of or above

@@ -6,6 +6,7 @@
 #include "platform/widgets/WindowFont.h"
 #include "track/TileSheet.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QIcon>
 #include <QPixmap>
@@ -82,12 +83,17 @@ TForm1::TForm1(QWidget *parent)
 
     createControls();
     arrangeTabOrder();
+    wireHistory();
     wireEvents();
     RunGuarded([this] { FormCreate(this); });
 }
 
 TForm1::~TForm1()
 {
+    // The controls go before the QObject does: their focus moving on must
+    // not reach the history any more.
+    disconnect(m_focusWatch);
+    qApp->removeEventFilter(this);
     if (Form1 == this)
         Form1 = nullptr;
 }

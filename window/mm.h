@@ -9,6 +9,7 @@
 #include "testdrive/TestCar.h"
 #include "track/TrackMap.h"
 #include "track/TrackValues.h"
+#include "window/LoadCommand.h"
 #include "window/SheetTile.h"
 
 #include <QCheckBox>
@@ -21,10 +22,15 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <QToolButton>
+#include <QUndoStack>
 #include <QWidget>
 
 #include <array>
 #include <cstdint>
+
+// The track's texts that the history keeps: the 33 numbers in file order,
+// then the title.
+inline constexpr int TrackTextCount = NumberCount + 1;
 
 // The editor's one window: every control, the track's module-level state and
 // the event handlers that do the editor's work. The handlers live in the
@@ -88,6 +94,20 @@ public:
     uint32_t RandomState = 0;
     LineBuffer MemoBuffer; // the line buffer of the hidden Memo1
 
+    // --- The track's history (undo and redo) ------------------------------
+    static constexpr int HistoryLimit = 1000;
+    QUndoStack *UndoStack; // one step per stroke, stamp, fill, load, field edit
+    void Undo();
+    void Redo();
+    // What the steps use to go back and forth: the cells through the map and
+    // its picture, the texts through the fields' own change path.
+    void ApplyCellChanges(const CellChanges &cells, bool forward, bool blanks);
+    // Counts the drawings of the whole map (the test drive's, a load's): a
+    // step made before the last of them brings back no blank cells.
+    int WholeMapDrawings = 0;
+    QString TrackText(int field) const;
+    void SetTrackText(int field, const QString &text);
+
     // The 33 numeric fields in the order of TrackNumbers (the track file's).
     SpinField *NumberField(int index) const { return m_numberFields[index]; }
     // Every numeric field read by its reading rule, in that order.
@@ -117,14 +137,32 @@ public:
 
 protected:
     bool event(QEvent *event) override;
+    // Ctrl+Z, Ctrl+Y and Ctrl+Shift+Z, wherever the focus is in the window.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void createControls();
     void wireEvents();
+    void wireHistory();
     void arrangeTabOrder();
+
+    // The palette's press and the picker: a chosen tile and the marks.
+    void ChooseTile(Qt::MouseButton Button, const SheetTile &tile);
+    void PickTileAt(Qt::MouseButton Button, int X, int Y);
+    void FillAt(Qt::MouseButton Button, int X, int Y);
+
+    // Ends the growth of the newest step (a stroke, a field edit).
+    void closeOpenStep();
+    // A field's text changed: a step of its own unless a load or the history
+    // set it.
+    void recordFieldChange(int field);
+    LoadCommand::Texts currentTexts() const;
 
     std::array<SpinField *, NumberCount> m_numberFields{};
     bool m_activated = false;
+    std::array<QString, TrackTextCount> m_trackTexts; // as the fields last showed them
+    bool m_replaying = false; // a load or the history is setting the track
+    QMetaObject::Connection m_focusWatch;
 };
 
 // The one window, set by its constructor.

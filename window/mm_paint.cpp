@@ -1,6 +1,8 @@
-// The tile palette and painting on the map.
+// The tile palette, painting on the map, and the map's picker and fill.
 #include "window/mm.h"
 
+#include "window/MapCellsCommand.h"
+#include "window/MapTools.h"
 #include "window/Painting.h"
 #include "window/Palette.h"
 
@@ -23,22 +25,67 @@ int32_t PaintButtonOf(Qt::MouseButton button)
 
 void TForm1::Image1MouseDown(QObject *, Qt::MouseButton Button, Qt::KeyboardModifiers, int X, int Y)
 {
-    const SheetTile chosen = PaletteTileAt(X, Y);
+    ChooseTile(Button, PaletteTileAt(X, Y));
+}
+
+void TForm1::ChooseTile(Qt::MouseButton Button, const SheetTile &tile)
+{
     if (Button == Qt::LeftButton)
-        PrimaryTile = chosen;
+        PrimaryTile = tile;
     else
-        SecondaryTile = chosen;
+        SecondaryTile = tile;
     PalettePicture = MarkedPalette(TileSheet, PrimaryTile, SecondaryTile);
     Image1->update();
 }
 
 void TForm1::Image2MouseDown(QObject *Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y)
 {
+    // Every press begins a new step.
+    closeOpenStep();
+    // Ctrl picks a tile; it changes no track, so it works after an export too.
+    if (Shift & Qt::ControlModifier) {
+        PickTileAt(Button, X, Y);
+        return;
+    }
     // Once the track has been exported the map takes no more presses.
     if (RecordCount != 0)
         return;
+    if (Shift & Qt::ShiftModifier) {
+        FillAt(Button, X, Y);
+        return;
+    }
     PaintButton = PaintButtonOf(Button);
     Image2MouseMove(Sender, Shift, X, Y);
+}
+
+void TForm1::PickTileAt(Qt::MouseButton Button, int X, int Y)
+{
+    const MapCell cell = CellAt(X, Y);
+    Label1->setText(CellReadout(cell));
+    PaintButton = 2;
+    if (const std::optional<SheetTile> tile = PickTile(TrackMap, cell))
+        ChooseTile(Button, *tile);
+}
+
+void TForm1::FillAt(Qt::MouseButton Button, int X, int Y)
+{
+    const MapCell cell = CellAt(X, Y);
+    Label1->setText(CellReadout(cell));
+    PaintButton = 2;
+    if (Button != Qt::LeftButton && Button != Qt::RightButton)
+        return;
+    const SheetTile &tile = Button == Qt::LeftButton ? PrimaryTile : SecondaryTile;
+    CellChanges cells;
+    const std::vector<MapCell> region = FillRegion(TrackMap, cell);
+    for (const MapCell &c : region)
+        cells.noteBefore(TrackMap, MapPicture, c);
+    for (const MapCell &c : region)
+        PaintTile(MapPicture, TrackMap, c, tile, TileSheet);
+    for (const QRect &drawn : CellsArea(region))
+        Image2->update(drawn);
+    cells.settle(TrackMap);
+    if (!cells.empty())
+        UndoStack->push(new MapCellsCommand(*this, MapCellsCommand::Fill, std::move(cells)));
 }
 
 void TForm1::Image2MouseMove(QObject *, Qt::KeyboardModifiers, int X, int Y)
@@ -47,20 +94,31 @@ void TForm1::Image2MouseMove(QObject *, Qt::KeyboardModifiers, int X, int Y)
     Label1->setText(CellReadout(cell));
 
     QRect changed;
+    CellChanges cells;
+    MapCellsCommand::Kind kind = MapCellsCommand::Stroke;
     if (!CheckBox1->isChecked()) {
-        if (PaintButton == 0)
-            changed = PaintTile(MapPicture, TrackMap, cell, PrimaryTile, TileSheet);
-        else if (PaintButton == 1)
-            changed = PaintTile(MapPicture, TrackMap, cell, SecondaryTile, TileSheet);
+        if (PaintButton == 0 || PaintButton == 1) {
+            cells.noteBefore(TrackMap, MapPicture, cell);
+            changed = PaintTile(MapPicture, TrackMap, cell, PaintButton == 0 ? PrimaryTile : SecondaryTile, TileSheet);
+        }
     } else if (PaintButton == 0) {
         // One stamp per arming, even when the block turns out empty.
         CheckBox1->setChecked(false);
+        kind = MapCellsCommand::Stamp;
+        for (int i = 0; i <= SecondaryTile.column - PrimaryTile.column; ++i)
+            for (int j = 0; j <= SecondaryTile.row - PrimaryTile.row; ++j)
+                cells.noteBefore(TrackMap, MapPicture, {cell.column + i, cell.row + j});
         changed = StampBlock(MapPicture, TrackMap, cell, PrimaryTile, SecondaryTile, TileSheet);
     }
     Image2->update(changed);
+
+    cells.settle(TrackMap);
+    if (!cells.empty())
+        UndoStack->push(new MapCellsCommand(*this, kind, std::move(cells)));
 }
 
 void TForm1::Image2MouseUp(QObject *, Qt::MouseButton, Qt::KeyboardModifiers, int, int)
 {
     PaintButton = 2;
+    closeOpenStep();
 }

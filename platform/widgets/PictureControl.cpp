@@ -129,8 +129,9 @@ void PictureControl::mousePressEvent(QMouseEvent *event)
 
 void PictureControl::mouseDoubleClickEvent(QMouseEvent *event)
 {
-    // The second press of a double click has already come as a press.
-    event->accept();
+    // Qt delivers the second press of a double click as this event in place
+    // of a press: it is a press like any other.
+    mousePressEvent(event);
 }
 
 void PictureControl::mouseMoveEvent(QMouseEvent *event)

@@ -9,7 +9,8 @@
 // transparent so that what lies beneath shows through. The owner draws on
 // the picture and then calls update(rect) with the changed pixels, so only
 // that part of the screen is repainted. Mouse presses, moves and releases
-// are reported in the control's own pixels; while a button is held the
+// are reported in the control's own pixels (the second press of a double
+// click as a press like the first); while a button is held the
 // control keeps the mouse, so moves outside it (negative positions
 // included) keep arriving.
 class PictureControl : public QWidget {

@@ -177,6 +177,23 @@ TEST_F(MapMouseTest, ADoubleClickIsTwoPresses)
     EXPECT_EQ(releases.count(), 2);
 }
 
+TEST_F(MapMouseTest, TheSecondPressOfADoubleClickIsAPressToo)
+{
+    // Qt makes the second press of a quick pair a double-click event in
+    // place of a press; map and palette report it as the press it is.
+    for (PictureControl *control : {form->Image2, form->Image1}) {
+        QSignalSpy presses(control, &PictureControl::mousePressed);
+        QSignalSpy releases(control, &PictureControl::mouseReleased);
+        const QPoint at = control->mapTo(form.get(), QPoint(30, 20));
+        QTest::mouseDClick(form->windowHandle(), Qt::RightButton, {}, at);
+        ASSERT_EQ(presses.count(), 2);
+        EXPECT_EQ(presses[1][0].value<Qt::MouseButton>(), Qt::RightButton);
+        EXPECT_EQ(presses[1][2].toInt(), 30);
+        EXPECT_EQ(presses[1][3].toInt(), 20);
+        EXPECT_EQ(releases.count(), 2);
+    }
+}
+
 TEST_F(MapMouseTest, TheShownOverlayTakesTheMouseWithTheSameCoordinates)
 {
     form->Image_element->show();

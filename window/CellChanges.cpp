@@ -1,0 +1,68 @@
+#include "window/CellChanges.h"
+
+#include "platform/Drawing.h"
+#include "track/TileSheet.h"
+
+#include <algorithm>
+
+namespace {
+
+bool IsBlank(const QImage &picture, int column, int row)
+{
+    const QRect cell = QRect(column * TileSize, row * TileSize, TileSize, TileSize) & picture.rect();
+    for (int y = cell.top(); y <= cell.bottom(); ++y)
+        for (int x = cell.left(); x <= cell.right(); ++x)
+            if ((picture.pixel(x, y) & 0xffffff) != 0xffffff)
+                return false;
+    return true;
+}
+
+} // namespace
+
+void CellChanges::noteBefore(const TrackMap &map, const QImage &picture, const MapCell &cell)
+{
+    const std::optional<int32_t> code = map.read(cell.column, cell.row);
+    if (!code)
+        return;
+    const auto index = uint16_t(cell.row * TrackMap::Columns + cell.column);
+    m_cells.push_back({*code, *code, index, IsBlank(picture, cell.column, cell.row)});
+}
+
+void CellChanges::settle(const TrackMap &map)
+{
+    for (Cell &c : m_cells)
+        c.after = *map.read(c.index % TrackMap::Columns, c.index / TrackMap::Columns);
+    std::erase_if(m_cells, [](const Cell &c) { return c.before == c.after && !c.wasBlank; });
+}
+
+void CellChanges::absorb(const CellChanges &later)
+{
+    for (const Cell &c : later.m_cells) {
+        const auto known = std::find_if(m_cells.begin(), m_cells.end(),
+                                        [&c](const Cell &mine) { return mine.index == c.index; });
+        if (known != m_cells.end())
+            known->after = c.after;
+        else
+            m_cells.push_back(c);
+    }
+}
+
+std::vector<QRect> CellChanges::apply(bool forward, bool blanks, TrackMap &map, QImage &picture,
+                                      const QImage &sheet) const
+{
+    std::vector<MapCell> drawn;
+    drawn.reserve(m_cells.size());
+    for (const Cell &c : m_cells) {
+        const int column = c.index % TrackMap::Columns, row = c.index / TrackMap::Columns;
+        const int32_t code = forward ? c.after : c.before;
+        if (!forward && blanks && c.wasBlank) {
+            const int left = column * TileSize, top = row * TileSize;
+            FillRect(picture, left, top, left + TileSize, top + TileSize, qRgb(255, 255, 255));
+        } else {
+            PaintCell(picture, column, row, code, sheet);
+        }
+        map.write(column, row, code);
+        drawn.push_back({column, row});
+    }
+    return CellsArea(drawn);
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "track/TrackMap.h"
+#include "window/Painting.h"
+
+#include <QImage>
+#include <QRect>
+
+#include <cstdint>
+#include <vector>
+
+// The cells one user action changed on the map: for each its code before and
+// after, and whether its picture was still blank (white, never drawn) before,
+// so that going back shows the map exactly as it was. Only changed cells are
+// kept, never a whole map.
+class CellChanges {
+public:
+    // Notes the present state of a cell about to change (each cell once); a
+    // cell off the map is skipped.
+    void noteBefore(const TrackMap &map, const QImage &picture, const MapCell &cell);
+    // Takes the codes after the change and drops the cells that did not
+    // change (same code, picture not blank before).
+    void settle(const TrackMap &map);
+
+    // Merges a later change of the same action: a cell changed by both keeps
+    // its first state before and takes the later one after.
+    void absorb(const CellChanges &later);
+
+    // Puts the cells back as they were (or, forward, as they became) in the
+    // map and its picture, and returns the picture's pixels drawn. Going
+    // back, a cell that was blank is made white again only with `blanks`
+    // (not once the whole map has been drawn since).
+    std::vector<QRect> apply(bool forward, bool blanks, TrackMap &map, QImage &picture,
+                             const QImage &sheet) const;
+
+    bool empty() const { return m_cells.empty(); }
+    size_t size() const { return m_cells.size(); }
+    // Frees what the growing list reserved beyond its cells.
+    void shrink() { m_cells.shrink_to_fit(); }
+
+private:
+    struct Cell {
+        int32_t before;
+        int32_t after;
+        uint16_t index; // row * 64 + column
+        bool wasBlank;
+    };
+    std::vector<Cell> m_cells;
+};

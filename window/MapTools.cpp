@@ -1,0 +1,38 @@
+#include "window/MapTools.h"
+
+#include <array>
+
+std::optional<SheetTile> PickTile(const TrackMap &map, const MapCell &cell)
+{
+    const std::optional<int32_t> code = map.read(cell.column, cell.row);
+    if (!code || *code < 0 || *code > 255)
+        return std::nullopt;
+    return SheetTile::at(*code % 16, *code / 16);
+}
+
+std::vector<MapCell> FillRegion(const TrackMap &map, const MapCell &cell)
+{
+    const std::optional<int32_t> code = map.read(cell.column, cell.row);
+    if (!code)
+        return {};
+    // A cell joins the region when it is taken from the work list, and is
+    // marked when it is put there, so each cell is looked at once.
+    std::array<bool, TrackMap::CellCount> seen{};
+    const auto mark = [&seen](const MapCell &c) { seen[c.row * TrackMap::Columns + c.column] = true; };
+    std::vector<MapCell> region;
+    std::vector<MapCell> pending{cell};
+    mark(cell);
+    while (!pending.empty()) {
+        const MapCell at = pending.back();
+        pending.pop_back();
+        region.push_back(at);
+        const MapCell neighbours[4] = {
+            {at.column + 1, at.row}, {at.column - 1, at.row}, {at.column, at.row + 1}, {at.column, at.row - 1}};
+        for (const MapCell &next : neighbours)
+            if (map.read(next.column, next.row) == code && !seen[next.row * TrackMap::Columns + next.column]) {
+                mark(next);
+                pending.push_back(next);
+            }
+    }
+    return region;
+}
