@@ -6,6 +6,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -89,7 +90,7 @@ void CheckIcon(const Bytes &b)
         const qint64 size = b.u32(entry + 8), at = b.u32(entry + 12);
         if (!b.has(at, size) || at < DirectorySize + count * EntrySize)
             Refuse();
-        if (size >= PngSignature.size() && std::equal(PngSignature.begin(), PngSignature.end(), b.data + at))
+        if (size >= PngSignature.size() && std::memcmp(PngSignature.constData(), b.data + at, 8) == 0)
             CheckPng(b, at, size);
         else
             CheckBitmap(b, entry, at, size);

@@ -154,11 +154,11 @@ inline QByteArray Encoded(const QImage &picture, const char *format, int quality
 }
 
 // The message a decoder raises, or "(loaded)".
-template <typename Decoder>
-QString MessageOf(Decoder decode, const QByteArray &bytes)
+template <typename Decoder, typename Input>
+QString MessageOf(Decoder decode, const Input &input)
 {
     try {
-        decode(bytes);
+        decode(input);
     } catch (const EditorError &error) {
         return error.message();
     }
