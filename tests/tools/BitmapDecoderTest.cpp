@@ -1,5 +1,6 @@
 // The bitmap reader: every form it takes, read pixel for pixel, and every
 // file that does not hold what its header claims, refused.
+#include "assets/Assets.h"
 #include "tests/tools/PictureBytes.h"
 #include "tools/BitmapDecoder.h"
 
@@ -121,6 +122,32 @@ TEST(BitmapDecoder, ReadsEveryFormPixelForPixel)
         ASSERT_NO_THROW(picture = DecodeBitmap(c.file)) << c.name;
         EXPECT_EQ(picture.format(), QImage::Format_RGB32) << c.name;
         EXPECT_EQ(GridOf(picture), c.grid) << c.name;
+    }
+}
+
+TEST(BitmapDecoder, AgreesWithQtOnSoundFiles)
+{
+    QImage noise(37, 11, QImage::Format_RGB32);
+    quint32 seed = 7;
+    for (int y = 0; y < noise.height(); ++y)
+        for (int x = 0; x < noise.width(); ++x) {
+            seed = seed * 1103515245u + 12345u;
+            noise.setPixel(x, y, seed >> 8 | 0xFF000000u);
+        }
+    const struct {
+        const char *name;
+        QByteArray file;
+    } cases[] = {
+        {"the built-in sheet, 4 bits", BuiltInTileSheetBmp()},
+        {"true colour", Encoded(noise, "BMP")},
+        {"256 colours", Encoded(noise.convertToFormat(QImage::Format_Indexed8), "BMP")},
+        {"two colours", Encoded(noise.convertToFormat(QImage::Format_Mono), "BMP")},
+        {"with alpha", Encoded(noise.convertToFormat(QImage::Format_ARGB32), "BMP")},
+    };
+    for (const auto &c : cases) {
+        const QImage qt = QImage::fromData(c.file, "BMP").convertToFormat(QImage::Format_RGB32);
+        ASSERT_FALSE(qt.isNull()) << c.name;
+        EXPECT_EQ(DecodeBitmap(c.file), qt) << c.name;
     }
 }
 
