@@ -99,10 +99,10 @@ struct BmpParts {
     qint32 width = 0, height = 0;
     int bits = 24;
     quint32 compression = 0;
-    QList<QRgb> palette;
+    QList<QRgb> palette = {};
     quint32 coloursUsed = 0;
-    QList<quint32> masks;
-    QByteArray pixels;
+    QList<quint32> masks = {};
+    QByteArray pixels = {};
     int infoSize = 40;
 };
 inline QByteArray Bmp(const BmpParts &parts)
