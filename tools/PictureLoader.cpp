@@ -55,6 +55,10 @@ std::optional<QSize> PictureSize(const QString &fileName)
     } catch (const EditorError &) {
         return std::nullopt;
     }
+    // Only a plain file: opening a named pipe would wait for a writer, and
+    // the dialog asks for every name the user merely highlights.
+    if (!QFileInfo(fileName).isFile())
+        return std::nullopt;
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;

@@ -22,6 +22,7 @@
 QImage LoadPicture(const QString &fileName);
 
 // The size the picture file's header claims, read from the header alone;
-// nothing for a file that cannot be opened, has none of the picture
-// extensions, is a metafile, or whose header cannot be read.
+// nothing for a file that cannot be opened or is no plain file (a folder, a
+// named pipe, a device), has none of the picture extensions, is a metafile,
+// or whose header cannot be read.
 std::optional<QSize> PictureSize(const QString &fileName);

@@ -3,11 +3,13 @@
 #include "tests/tools/PictureBytes.h"
 #include "tools/PictureLoader.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <sys/stat.h>
 
 namespace {
 
@@ -29,6 +31,9 @@ TEST(PictureSize, ComesFromTheHeaderAlone)
         comment.append(QByteArray(60000, 'c'));
         padded.insert(2, comment);
     }
+    const QString pipe = dir.filePath("pipe.bmp");
+    ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    ASSERT_TRUE(QDir(dir.path()).mkdir("folder.jpg"));
     QByteArray icon256 = Encoded(QImage(16, 16, QImage::Format_ARGB32), "ICO");
     icon256[6] = 0;
     icon256[7] = 0;
@@ -52,6 +57,8 @@ TEST(PictureSize, ComesFromTheHeaderAlone)
         {write("drawing.wmf", QByteArray(64, '\0')), std::nullopt},
         {write("picture.png", Encoded(QImage(4, 4, QImage::Format_RGB32), "PNG")), std::nullopt},
         {dir.filePath("missing.bmp"), std::nullopt},
+        {pipe, std::nullopt}, // at once, without waiting for a writer
+        {dir.filePath("folder.jpg"), std::nullopt},
     };
     for (const auto &c : cases)
         EXPECT_EQ(PictureSize(c.fileName), c.size) << c.fileName.toStdString();
