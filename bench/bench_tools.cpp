@@ -36,5 +36,22 @@ void BM_LoadPicture(benchmark::State &state, const char *format, const char *nam
 }
 BENCHMARK_CAPTURE(BM_LoadPicture, bmp, "BMP", "sheet.bmp")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_LoadPicture, jpeg, "JPEG", "sheet.jpg")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_LoadPicture, ico, "ICO", "sheet.ico")->Unit(benchmark::kMicrosecond);
+
+// Reading a picture's size from its header, as the dialog's preview does
+// for every file the user highlights before it decodes one.
+void BM_PictureSize(benchmark::State &state, const char *format, const char *name)
+{
+    QTemporaryDir dir;
+    const QString fileName = dir.filePath(QString::fromLatin1(name));
+    if (!LoadBuiltInTileSheet().save(fileName, format, 90)) {
+        state.SkipWithError("cannot write the picture");
+        return;
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(PictureSize(fileName));
+}
+BENCHMARK_CAPTURE(BM_PictureSize, bmp, "BMP", "sheet.bmp")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_PictureSize, jpeg, "JPEG", "sheet.jpg")->Unit(benchmark::kMicrosecond);
 
 } // namespace

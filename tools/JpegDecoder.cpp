@@ -1,6 +1,6 @@
 #include "tools/JpegDecoder.h"
 
-#include "platform/EditorError.h"
+#include "tools/PictureLimit.h"
 
 #include <csetjmp>
 #include <cstdio>
@@ -24,14 +24,19 @@ struct JpegErrors {
     std::longjmp(reinterpret_cast<JpegErrors *>(info->err)->jump, 1);
 }
 
-// Warnings pass silently, except the end of the data after the header: the
-// file was cut, and libjpeg would make up the rows that are missing. (Within
-// the header, libjpeg goes on to the error that names what is missing.)
+// Every warning is fatal: each says the data is corrupt and that libjpeg
+// would go on with pixels it made up (a cut file, a marker inside the scan,
+// lost restart markers, a bad code...). Only the end of a file cut within
+// its header passes, since libjpeg then goes on to the error that names
+// what is missing. Trace messages (levels 1 and up) pass silently.
 void OnMessage(j_common_ptr info, int level)
 {
     auto *errors = reinterpret_cast<JpegErrors *>(info->err);
-    if (level < 0 && errors->manager.msg_code == JWRN_JPEG_EOF && errors->headerRead)
-        JumpOut(info);
+    if (level >= 0)
+        return;
+    if (errors->manager.msg_code == JWRN_JPEG_EOF && !errors->headerRead)
+        return;
+    JumpOut(info);
 }
 
 // The decoding proper, 0 or libjpeg's message number. No object with a
@@ -56,6 +61,11 @@ int DecodeInto(const QByteArray &bytes, QImage *picture)
                  static_cast<unsigned long>(bytes.size()));
     jpeg_read_header(&info, TRUE);
     errors.headerRead = true;
+    // Before libjpeg allocates anything for the picture itself.
+    if (!WithinPictureLimit(info.image_width, info.image_height)) {
+        jpeg_destroy_decompress(&info);
+        return JERR_IMAGE_TOO_BIG;
+    }
     info.out_color_space = JCS_RGB;
     jpeg_start_decompress(&info);
 
@@ -85,6 +95,44 @@ QImage DecodeJpeg(const QByteArray &bytes)
 {
     QImage picture;
     if (const int code = DecodeInto(bytes, &picture); code != 0)
-        throw EditorError(QStringLiteral("Erreur JPEG #%1").arg(code));
+        throw JpegError(code);
     return picture;
+}
+
+std::optional<QSize> JpegSize(QIODevice &file)
+{
+    const auto byte = [&file]() -> int {
+        char c;
+        return file.getChar(&c) ? int(uchar(c)) : -1;
+    };
+    const auto number = [&byte] {
+        const int high = byte(), low = byte();
+        return high < 0 || low < 0 ? -1 : high << 8 | low;
+    };
+    if (byte() != 0xFF || byte() != 0xD8)
+        return std::nullopt;
+    while (true) {
+        int marker = byte();
+        if (marker != 0xFF)
+            return std::nullopt;
+        while (marker == 0xFF)
+            marker = byte();
+        if (marker < 0 || marker == 0xD9 || marker == 0xDA)
+            return std::nullopt; // no frame header before the scan
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7))
+            continue; // markers without a segment
+        const int length = number();
+        if (length < 2)
+            return std::nullopt;
+        const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (frame) {
+            byte(); // sample precision
+            const int height = number(), width = number();
+            if (height < 0 || width < 0)
+                return std::nullopt;
+            return QSize(width, height);
+        }
+        if (!file.seek(file.pos() + length - 2))
+            return std::nullopt;
+    }
 }

@@ -2,10 +2,12 @@
 
 #include "platform/EditorError.h"
 #include "platform/FileAccess.h"
+#include "tools/BitmapDecoder.h"
+#include "tools/IconDecoder.h"
 #include "tools/JpegDecoder.h"
 
+#include <QFile>
 #include <QFileInfo>
-#include <QPainter>
 
 namespace {
 
@@ -26,28 +28,6 @@ PictureKind KindOf(const QString &fileName)
     throw EditorError(QStringLiteral("Extension de fichier graphique inconnue (.%1)").arg(extension));
 }
 
-QImage DecodeBitmap(const QByteArray &bytes)
-{
-    const QImage picture = QImage::fromData(bytes, "BMP");
-    if (picture.isNull())
-        throw EditorError(QStringLiteral("Image bitmap incorrecte"));
-    return picture.convertToFormat(QImage::Format_RGB32);
-}
-
-QImage DecodeIcon(const QByteArray &bytes)
-{
-    const QImage icon = QImage::fromData(bytes, "ICO");
-    if (icon.isNull())
-        throw EditorError(QStringLiteral("Image icône incorrecte"));
-    QImage picture(icon.size(), QImage::Format_RGB32);
-    if (picture.isNull())
-        throw EditorError(QStringLiteral("Image icône incorrecte"));
-    picture.fill(Qt::white);
-    QPainter painter(&picture);
-    painter.drawImage(0, 0, icon);
-    return picture;
-}
-
 } // namespace
 
 QImage LoadPicture(const QString &fileName)
@@ -65,4 +45,32 @@ QImage LoadPicture(const QString &fileName)
         break;
     }
     throw EditorError(QStringLiteral("MetaFichier incorrect"));
+}
+
+std::optional<QSize> PictureSize(const QString &fileName)
+{
+    PictureKind kind;
+    try {
+        kind = KindOf(fileName);
+    } catch (const EditorError &) {
+        return std::nullopt;
+    }
+    // Only a plain file: opening a named pipe would wait for a writer, and
+    // the dialog asks for every name the user merely highlights.
+    if (!QFileInfo(fileName).isFile())
+        return std::nullopt;
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    switch (kind) {
+    case PictureKind::Bitmap:
+        return BitmapSize(file.read(64));
+    case PictureKind::Icon:
+        return IconSize(file.read(22));
+    case PictureKind::Jpeg:
+        return JpegSize(file);
+    case PictureKind::Metafile:
+        break;
+    }
+    return std::nullopt;
 }

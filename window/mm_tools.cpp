@@ -4,6 +4,7 @@
 #include "window/mm.h"
 
 #include "platform/EditorError.h"
+#include "tools/PictureLimit.h"
 #include "tools/PictureLoader.h"
 #include "tools/SpriteListing.h"
 
@@ -27,9 +28,16 @@ const QStringList PictureFilters{
 };
 
 // Shows the picture of the file under the cursor of the dialog, scaled down
-// to fit, or nothing for a file that does not load.
+// to fit, or nothing for a file that does not load. The header is read
+// first: a file whose size cannot be read, or is over the picture limit, is
+// not decoded at all.
 void ShowPreview(QLabel *preview, const QString &fileName)
 {
+    const std::optional<QSize> size = PictureSize(fileName);
+    if (!size || !WithinPictureLimit(size->width(), size->height())) {
+        preview->clear();
+        return;
+    }
     QImage picture;
     try {
         picture = LoadPicture(fileName);

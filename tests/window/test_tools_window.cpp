@@ -3,6 +3,7 @@
 // text buffer.
 #include "FormFixture.h"
 
+#include "tests/tools/PictureBytes.h"
 #include "tools/SpriteListing.h"
 #include "track/TileSheet.h"
 
@@ -13,6 +14,9 @@
 #include <QTimer>
 
 #include <functional>
+
+#include <jpeglib.h>
+#include <jerror.h>
 
 namespace {
 
@@ -173,6 +177,83 @@ TEST_F(ToolsTest, ListingReadsTheSheetNotThePalettesMarks)
 
     form->Button2->click();
     EXPECT_EQ(form->MemoBuffer.lines(), first);
+}
+
+// Writes the bytes as a file of the test's folder.
+QString WriteFile(const QString &fileName, const QByteArray &bytes)
+{
+    QFile file(fileName);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    return fileName;
+}
+
+TEST_F(ToolsTest, RefusedPicturesLeaveSheetAndPaletteAsTheyWere)
+{
+    const QImage sheet = TwoToneSheet();
+    ASSERT_TRUE(sheet.save(path("good.bmp")));
+    Choose(path("good.bmp"));
+    form->Button1->click();
+    ASSERT_TRUE(boxes.empty());
+    ASSERT_EQ(form->TileSheet, sheet);
+    const QImage shown = form->Image1->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(shown.pixel(10, 10), qRgb(0, 0, 0));
+    ASSERT_EQ(shown.pixel(130, 2), qRgb(255, 0, 0));
+
+    const QByteArray bmp = Encoded(sheet, "BMP");
+    QByteArray offsetOutside = bmp;
+    Patch32(offsetOutside, 10, quint32(bmp.size() + 16));
+    const QByteArray runPastRow = Bmp({.width = 4, .height = 1, .bits = 8, .compression = 1,
+                                       .palette = GridPalette(), .coloursUsed = 8,
+                                       .pixels = QByteArray("\x05\x02\x00\x01", 4)});
+    const QByteArray icon = Encoded(QImage(16, 16, QImage::Format_ARGB32), "ICO");
+    const QString jpegError = QStringLiteral("Erreur JPEG #%1.");
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        QString message;
+    } cases[] = {
+        {"cut.bmp", bmp.left(bmp.size() / 2), "Image bitmap incorrecte."},
+        {"header.bmp", bmp.left(54), "Image bitmap incorrecte."},
+        {"offset.bmp", offsetOutside, "Image bitmap incorrecte."},
+        {"runs.bmp", runPastRow, "Image bitmap incorrecte."},
+        {"huge.bmp", Bmp({.width = 65500, .height = 65500}), jpegError.arg(JERR_IMAGE_TOO_BIG)},
+        {"cut.ico", icon.left(icon.size() - 8), "Image icône incorrecte."},
+        {"scan.jpg", CutInScanWithEndMarker(BusyJpeg()), jpegError.arg(JWRN_HIT_MARKER)},
+        {"huge.jpg", JpegClaiming(65500, 65500, 632), jpegError.arg(JERR_IMAGE_TOO_BIG)},
+    };
+    for (const auto &c : cases) {
+        const size_t before = boxes.size();
+        Choose(WriteFile(path(c.name), c.bytes));
+        form->Button1->click();
+        ASSERT_EQ(boxes.size(), before + 1) << c.name;
+        EXPECT_EQ(boxes.back().text, c.message) << c.name;
+        EXPECT_EQ(form->TileSheet, sheet) << c.name;
+        EXPECT_EQ(form->PalettePicture, sheet) << c.name;
+        EXPECT_EQ(form->Image1->grab().toImage().convertToFormat(QImage::Format_RGB32), shown) << c.name;
+    }
+}
+
+TEST_F(ToolsTest, PreviewShowsOnlyPicturesThatLoadWithinTheLimit)
+{
+    const QString good = path("good.bmp");
+    ASSERT_TRUE(TwoToneSheet().save(good));
+    const QString hugeJpeg = WriteFile(path("huge.jpg"), JpegClaiming(65500, 65500, 632));
+    const QString hugeBmp = WriteFile(path("huge.bmp"), Bmp({.width = 20000, .height = 20000}));
+    const QByteArray bmp = Encoded(TwoToneSheet(), "BMP");
+    const QString cut = WriteFile(path("cut.bmp"), bmp.left(bmp.size() - 100));
+
+    QStringList shown;
+    AnswerDialog([&](QFileDialog *dialog) {
+        auto *preview = dialog->findChild<QLabel *>("preview");
+        for (const QString &file : {good, hugeJpeg, good, hugeBmp, good, cut}) {
+            emit dialog->currentChanged(file);
+            shown.append(preview && !preview->pixmap().isNull() ? QFileInfo(file).fileName() : QString("-"));
+        }
+        dialog->reject();
+    });
+    form->Button1->click();
+    EXPECT_EQ(shown, (QStringList{"good.bmp", "-", "good.bmp", "-", "good.bmp", "-"}));
 }
 
 } // namespace
