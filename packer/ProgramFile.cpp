@@ -28,6 +28,12 @@ struct ContentDeleter {
     void operator()(FileContent *content) const { tifiles_content_delete_regular(content); }
 };
 
+void InitLibrary()
+{
+    static const int libraryReady = tifiles_library_init();
+    (void)libraryReady;
+}
+
 } // namespace
 
 bool IsProgramName(std::string_view name)
@@ -48,8 +54,7 @@ void WriteProtectedProgram(const std::string &path, const std::string &name, std
         throw std::runtime_error(std::to_string(bytes.size()) + " bytes do not fit a calculator program (at most "
                                  + std::to_string(MaxProgramBytes) + ")");
 
-    static const int libraryReady = tifiles_library_init();
-    (void)libraryReady;
+    InitLibrary();
     std::unique_ptr<FileContent, ContentDeleter> content(tifiles_content_create_regular(CALC_TI83P));
     if (!content)
         throw std::runtime_error("out of memory");
@@ -84,4 +89,33 @@ void WriteProtectedProgram(const std::string &path, const std::string &name, std
         std::remove(partial.c_str());
         throw std::runtime_error("cannot write " + path + ": " + renameError.message());
     }
+}
+
+ProtectedProgram ReadProtectedProgram(const std::string &path)
+{
+    InitLibrary();
+    // The library takes a file for a program file by its name and signature.
+    if (!tifiles_file_is_regular(path.c_str()))
+        throw std::runtime_error(path + " is not a calculator program file");
+    std::unique_ptr<FileContent, ContentDeleter> content(tifiles_content_create_regular(CALC_NONE));
+    if (!content)
+        throw std::runtime_error("out of memory");
+    if (const int code = tifiles_file_read_regular(path.c_str(), content.get()); code != 0)
+        throw std::runtime_error(path + " is not a calculator program file: " + LibraryMessage(code));
+    if (content->model != CALC_TI83P && content->model != CALC_TI84P)
+        throw std::runtime_error(path + " is not a program file of the TI-83 Plus or TI-84 Plus");
+    if (content->num_entries != 1)
+        throw std::runtime_error(path + " holds " + std::to_string(content->num_entries)
+                                 + " variables, not one program");
+    const VarEntry &entry = *content->entries[0];
+    if (entry.type != TI83p_ASM)
+        throw std::runtime_error(path + " holds a variable of type " + std::to_string(entry.type)
+                                 + ", not a protected program (type 6)");
+    if (entry.size < 2 || !entry.data)
+        throw std::runtime_error(path + " holds a program without its size");
+    const std::size_t size = entry.data[0] | std::size_t(entry.data[1]) << 8;
+    if (size != entry.size - 2)
+        throw std::runtime_error(path + " holds a program whose size word (" + std::to_string(size)
+                                 + ") disagrees with its " + std::to_string(entry.size - 2) + " bytes");
+    return {entry.name, std::vector<uint8_t>(entry.data + 2, entry.data + entry.size)};
 }

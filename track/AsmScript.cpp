@@ -5,8 +5,6 @@
 #include <QProcess>
 #include <QStandardPaths>
 
-namespace {
-
 // asm.bat of the current folder, else the first one on PATH, else nothing.
 // The current folder is looked at first and by its absolute path, as
 // starting a program by its bare name would search PATH only.
@@ -18,8 +16,6 @@ QString FindAsmScript()
         return local.absoluteFilePath();
     return QStandardPaths::findExecutable(name);
 }
-
-} // namespace
 
 bool StartAsmScript(const QString &slot)
 {
