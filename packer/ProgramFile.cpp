@@ -2,6 +2,8 @@
 
 #include "packer/TiFiles.h"
 
+#include <glib.h>
+
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -28,9 +30,16 @@ struct ContentDeleter {
     void operator()(FileContent *content) const { tifiles_content_delete_regular(content); }
 };
 
+// The library logs its own lines for a file it cannot read; the caller
+// reports the failure in its own words, so they are dropped.
+void DropLibraryLog(const gchar *, GLogLevelFlags, const gchar *, gpointer) {}
+
 void InitLibrary()
 {
-    static const int libraryReady = tifiles_library_init();
+    static const int libraryReady = [] {
+        g_log_set_handler("tifiles", GLogLevelFlags(G_LOG_LEVEL_MASK), DropLibraryLog, nullptr);
+        return tifiles_library_init();
+    }();
     (void)libraryReady;
 }
 
@@ -100,8 +109,11 @@ ProtectedProgram ReadProtectedProgram(const std::string &path)
     std::unique_ptr<FileContent, ContentDeleter> content(tifiles_content_create_regular(CALC_NONE));
     if (!content)
         throw std::runtime_error("out of memory");
-    if (const int code = tifiles_file_read_regular(path.c_str(), content.get()); code != 0)
+    if (const int code = tifiles_file_read_regular(path.c_str(), content.get()); code != 0) {
+        // The library has released the content itself.
+        content.release();
         throw std::runtime_error(path + " is not a calculator program file: " + LibraryMessage(code));
+    }
     if (content->model != CALC_TI83P && content->model != CALC_TI84P)
         throw std::runtime_error(path + " is not a program file of the TI-83 Plus or TI-84 Plus");
     if (content->num_entries != 1)
