@@ -112,7 +112,7 @@ ProtectedProgram ReadProtectedProgram(const std::string &path)
     if (const int code = tifiles_file_read_regular(path.c_str(), content.get()); code != 0) {
         // The library has released the content itself.
         content.release();
-        throw std::runtime_error(path + " is not a calculator program file: " + LibraryMessage(code));
+        throw std::runtime_error(path + " is not a calculator program file (it does not read whole)");
     }
     if (content->model != CALC_TI83P && content->model != CALC_TI84P)
         throw std::runtime_error(path + " is not a program file of the TI-83 Plus or TI-84 Plus");
