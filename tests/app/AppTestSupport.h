@@ -12,6 +12,14 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <ostream>
+
+// Readable failures.
+inline void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
 inline const QString Program = QStringLiteral(VL_PROGRAM);
 inline const QString PackerDir = QStringLiteral(VL_PACKER_DIR);
 inline const QString SampleTrack = QStringLiteral(VL_EXAMPLES_DIR "/VLTRACK1.vlt");
