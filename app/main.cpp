@@ -15,22 +15,42 @@
 
 #include <cstdio>
 
+namespace {
+
+// Whether an argument may be one of the window toolkit's own options, which
+// take one dash (-platform, -style, ...).
+bool MayHoldToolkitOptions(const QStringList &arguments)
+{
+    for (qsizetype i = 1; i < arguments.size(); ++i)
+        if (arguments[i].size() > 1 && arguments[i][0] == u'-' && arguments[i][1].isLetter())
+            return true;
+    return false;
+}
+
+} // namespace
+
 int main(int argc, char **argv)
 {
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
-    const Command command = ParseCommandLine(arguments);
     QCoreApplication::setApplicationVersion(QStringLiteral(VL_VERSION));
+    QTextStream out(stdout), err(stderr);
 
-    if (command.form != Form::Window) {
+    const Command command = ParseCommandLine(arguments);
+    if (command.form != Form::Window && !(command.form == Form::Usage && MayHoldToolkitOptions(arguments))) {
         // No window, so no widgets and no display are needed.
         QCoreApplication app(argc, argv);
-        QTextStream out(stdout), err(stderr);
         return RunBatchForm(command, out, err);
     }
 
+    // The window's toolkit takes its own options out of the arguments before
+    // the rest is read again.
     QApplication app(argc, argv);
+    const Command windowCommand = ParseCommandLine(QCoreApplication::arguments());
+    if (windowCommand.form != Form::Window)
+        return RunBatchForm(windowCommand, out, err);
+
     QApplication::setApplicationName(ApplicationTitle(QCoreApplication::applicationFilePath()));
     QIcon icon;
     icon.addPixmap(QPixmap::fromImage(WindowIcon()));
@@ -38,8 +58,8 @@ int main(int argc, char **argv)
     QApplication::setWindowIcon(icon);
 
     TForm1 form;
-    OpenFromCommandLine(form, command.path, [](const QString &line) {
-        QTextStream(stderr) << line << '\n';
+    OpenFromCommandLine(form, windowCommand.path, [](const QString &line) {
+        QTextStream(stderr) << line << Qt::endl;
     });
     form.show();
     form.activateWindow();

@@ -35,6 +35,11 @@ open "$top/tracks"
 [ "$(cwd)" = "$top/tracks" ] || fail "folder form runs in $(cwd)"
 close
 
+# The toolkit's own options are left to it.
+open -style Fusion "$top/tracks"
+[ "$(cwd)" = "$top/tracks" ] || fail "folder form after a toolkit option runs in $(cwd)"
+close
+
 open "$top/tracks/VLTRACK1.vlt"
 sleep 0.5
 [ "$(cwd)" = "$top/tracks" ] || fail "track file form runs in $(cwd)"
