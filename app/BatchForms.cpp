@@ -34,10 +34,11 @@ int Reported(QTextStream &err, Form &&form)
 // and waits for it; its own messages go straight to standard error.
 void RunAsmScript(const QString &slot)
 {
-    const QString script = FindAsmScript();
+    const QString script = FindAsmScript(QDir::currentPath(), InstalledAsmFolder());
     if (script.isEmpty())
-        throw CommandFailure(ExitNoScript, QStringLiteral("asm.bat not found in %1 nor on PATH")
-                                               .arg(QDir::toNativeSeparators(QDir::currentPath())));
+        throw CommandFailure(ExitNoScript, QStringLiteral("asm.bat not found in %1, on PATH nor in %2")
+                                               .arg(QDir::toNativeSeparators(QDir::currentPath()),
+                                                    QDir::toNativeSeparators(InstalledAsmFolder())));
     QProcess process;
     process.setProcessChannelMode(QProcess::ForwardedChannels);
     process.setWorkingDirectory(QDir::currentPath());

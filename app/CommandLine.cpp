@@ -118,7 +118,7 @@ Exit statuses of --export, --check and --import:
   2  the command line is wrong (an unknown option, a slot that is none of the 36)
   3  the folder, the track file or the program file cannot be read
   4  the listing or the track file cannot be written
-  5  asm.bat is not found (in FOLDER, then on PATH) or does not start
+  5  asm.bat is not found (in FOLDER, on PATH, installed) or does not start
   6  asm.bat fails or leaves no program file
   7  the program file holds no exported track
 )");

@@ -11,6 +11,8 @@ packages=(
   fonts-dejavu-core fonts-dejavu-extra
   xvfb xauth xdotool
   libtifiles-dev binutils-z80
+  desktop-file-utils appstream shared-mime-info libxml2-utils
+  dpkg-dev file
 )
 
 missing=()

@@ -1,25 +1,53 @@
 #include "track/Export.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 
-// asm.bat of the current folder, else the first one on PATH, else nothing.
-// The current folder is looked at first and by its absolute path, as
-// starting a program by its bare name would search PATH only.
-QString FindAsmScript()
+// The installed libexec folder of the package as seen from the installed
+// editor's own folder; dist/CMakeLists.txt derives it from the install layout.
+#ifndef VL_ASM_FOLDER_FROM_PROGRAM
+#error "VL_ASM_FOLDER_FROM_PROGRAM is not defined (dist/CMakeLists.txt sets it)"
+#endif
+
+namespace {
+
+QString RunnableFile(const QString &folder, const QString &name)
 {
+    if (folder.isEmpty())
+        return {};
+    const QFileInfo file(QDir(folder).absoluteFilePath(name));
+    return file.isFile() && file.isExecutable() ? file.absoluteFilePath() : QString();
+}
+
+} // namespace
+
+QString InstalledAsmFolder()
+{
+    if (!QCoreApplication::instance())
+        return {};
+    return QDir::cleanPath(QCoreApplication::applicationDirPath() + u'/'
+                           + QStringLiteral(VL_ASM_FOLDER_FROM_PROGRAM));
+}
+
+QString FindAsmScript(const QString &currentFolder, const QString &installedFolder)
+{
+    // The current folder is looked at by its absolute path, as starting a
+    // program by its bare name would search PATH only.
     const QString name = QStringLiteral("asm.bat");
-    const QFileInfo local(QDir::current().absoluteFilePath(name));
-    if (local.isFile() && local.isExecutable())
-        return local.absoluteFilePath();
-    return QStandardPaths::findExecutable(name);
+    QString found = RunnableFile(currentFolder, name);
+    if (found.isEmpty())
+        found = QStandardPaths::findExecutable(name);
+    if (found.isEmpty())
+        found = RunnableFile(installedFolder, name);
+    return found;
 }
 
 bool StartAsmScript(const QString &slot)
 {
-    const QString program = FindAsmScript();
+    const QString program = FindAsmScript(QDir::currentPath(), InstalledAsmFolder());
     if (program.isEmpty())
         return false;
     // An argument list and no shell: the slot reaches the script as it is.

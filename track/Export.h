@@ -30,11 +30,17 @@ void WriteExportListing(const QString &slot, LineBuffer &buffer, const TrackMap 
 void ExportTrack(const QString &slot, LineBuffer &buffer, const TrackMap &map,
                  const QString &title, const TrackNumbers &numbers, int32_t &recordCount);
 
-// Starts "asm.bat <slot>" detached in the current folder, without a shell:
-// asm.bat of the current folder first, then one on PATH. A missing script is
-// no error. Returns whether a process was started.
+// Starts "asm.bat <slot>" detached in the current folder, without a shell,
+// the script FindAsmScript finds from the current folder and the installed
+// folder. A missing script is no error. Returns whether a process was started.
 bool StartAsmScript(const QString &slot);
 
-// The script the export starts: asm.bat of the current folder, else the
-// first one on PATH; empty when there is none.
-QString FindAsmScript();
+// The runnable asm.bat of currentFolder, else the first one on PATH, else the
+// one of installedFolder, else an empty string.
+QString FindAsmScript(const QString &currentFolder, const QString &installedFolder);
+
+// The folder an installed editor keeps asm.bat and vellomar-pack in: the
+// package's libexec folder, found from the program's own folder so that an
+// install under any prefix or root finds its own. Empty without an
+// application object.
+QString InstalledAsmFolder();

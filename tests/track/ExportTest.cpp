@@ -157,6 +157,46 @@ TEST_F(Export, FallsBackToTheScriptOnPath)
     EXPECT_FALSE(QFile::exists("wrong"));
 }
 
+// The lookup order of asm.bat: the current folder, then PATH, then the
+// installed folder. Each place holds a runnable script ('R'), one that
+// cannot run ('N', passed over) or none ('-').
+TEST(FindAsmScript, CurrentFolderThenPathThenInstalledFolder)
+{
+    struct Case {
+        const char *here, *onPath, *installed, *found;
+    };
+    const Case cases[] = {
+        {"R", "R", "R", "here"},
+        {"N", "R", "R", "bin"},
+        {"-", "R", "R", "bin"},
+        {"N", "N", "R", "libexec"},
+        {"-", "-", "R", "libexec"},
+        {"R", "-", "-", "here"},
+        {"N", "N", "N", ""},
+        {"-", "-", "-", ""},
+    };
+    for (const Case &c : cases) {
+        QTemporaryDir root;
+        ASSERT_TRUE(root.isValid());
+        const auto place = [&](const char *folder, const char *kind) {
+            const QString path = root.filePath(QLatin1String(folder));
+            ASSERT_TRUE(QDir().mkpath(path));
+            if (*kind == '-')
+                return;
+            WriteBytes(path + "/asm.bat", "#!/bin/sh\n");
+            if (*kind == 'R')
+                QFile::setPermissions(path + "/asm.bat", QFile::permissions(path + "/asm.bat") | QFileDevice::ExeOwner);
+        };
+        place("here", c.here);
+        place("bin", c.onPath);
+        place("libexec", c.installed);
+        ScopedPath path(QFile::encodeName(root.filePath("bin")));
+        const QString expected = *c.found ? root.filePath(QLatin1String(c.found) + "/asm.bat") : QString();
+        EXPECT_EQ(FindAsmScript(root.filePath("here"), root.filePath("libexec")), expected)
+            << c.here << c.onPath << c.installed;
+    }
+}
+
 TEST_F(Export, AMissingScriptSaysNothing)
 {
     ScopedPath path(QFile::encodeName(folder() + "/nothing-here"));

@@ -1,0 +1,195 @@
+// An install into a temporary prefix, as `cmake --install` makes it: each
+// file in its place, the desktop entry, the metainfo and the MIME type
+// accepted by their validators and readers, the icons pixel for pixel, and
+// the installed asm.bat packing a listing with the packer beside it.
+#include "assets/Assets.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QImage>
+#include <QMimeDatabase>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <ostream>
+
+// Texts in failure messages as text.
+inline void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+namespace {
+
+const QString AppId = QStringLiteral(VL_APP_ID);
+const QString TrackType = QStringLiteral(VL_TRACK_MIME_TYPE);
+
+struct ProgramRun {
+    int status;
+    QString output;
+};
+
+// Runs a program to its end; status -1 when it could not start or crashed.
+ProgramRun RunProgram(const QString &program, const QStringList &args, const QString &folder = {},
+               const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment())
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.setProcessEnvironment(env);
+    process.setWorkingDirectory(folder);
+    process.start(program, args);
+    if (!process.waitForFinished(120000))
+        return {-1, program + ": " + process.errorString()};
+    const QString output = QString::fromLocal8Bit(process.readAll());
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, output};
+}
+
+QByteArray ReadAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+class Installed : public testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_prefix = std::make_unique<QTemporaryDir>();
+        s_install = RunProgram(QStringLiteral(VL_CMAKE_COMMAND),
+                               {"--install", QStringLiteral(VL_BUILD_DIR), "--prefix", s_prefix->path()});
+    }
+    static void TearDownTestSuite() { s_prefix.reset(); }
+    void SetUp() override
+    {
+        ASSERT_TRUE(s_prefix->isValid());
+        ASSERT_EQ(s_install.status, 0) << s_install.output.toStdString();
+    }
+
+    static QString path(const QString &relative) { return s_prefix->filePath(relative); }
+
+private:
+    static inline std::unique_ptr<QTemporaryDir> s_prefix;
+    static inline ProgramRun s_install;
+};
+
+TEST_F(Installed, EachFileInItsPlaceAndNothingElse)
+{
+    QStringList expected = {
+        "bin/vellomar",
+        "libexec/vellomar/asm.bat",
+        "libexec/vellomar/vellomar-pack",
+        "share/applications/" + AppId + ".desktop",
+        "share/metainfo/" + AppId + ".metainfo.xml",
+        "share/mime/packages/" + AppId + ".xml",
+    };
+    for (const int size : {16, 32, 64, 128, 256})
+        expected << QStringLiteral("share/icons/hicolor/%1x%1/apps/%2.png").arg(size).arg(AppId);
+    expected.sort();
+
+    QStringList found;
+    QDirIterator it(path({}), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        found << QDir(path({})).relativeFilePath(it.next());
+    found.sort();
+    EXPECT_EQ(found, expected);
+
+    for (const char *program : {"bin/vellomar", "libexec/vellomar/asm.bat", "libexec/vellomar/vellomar-pack"})
+        EXPECT_TRUE(QFileInfo(path(program)).isExecutable()) << program;
+}
+
+TEST_F(Installed, DesktopEntryValidatesAndOpensTracksThroughTheFileForm)
+{
+    const QString entry = path("share/applications/" + AppId + ".desktop");
+    const ProgramRun check = RunProgram("desktop-file-validate", {entry});
+    EXPECT_EQ(check.status, 0) << check.output.toStdString();
+    EXPECT_EQ(check.output, QString()) << "no warning nor hint";
+
+    const QStringList lines = QString::fromUtf8(ReadAll(entry)).split(u'\n');
+    EXPECT_TRUE(lines.contains("Exec=vellomar %f"));
+    EXPECT_TRUE(lines.contains("Icon=" + AppId));
+    EXPECT_TRUE(lines.contains("MimeType=" + TrackType + ";"));
+    EXPECT_TRUE(lines.contains("Name=Vellomar Track Editor"));
+}
+
+TEST_F(Installed, MetainfoValidatesAndLaunchesTheInstalledEntry)
+{
+    const QString metainfo = path("share/metainfo/" + AppId + ".metainfo.xml");
+    const ProgramRun check = RunProgram("appstreamcli", {"validate", "--no-net", metainfo});
+    EXPECT_EQ(check.status, 0) << check.output.toStdString();
+    const QByteArray text = ReadAll(metainfo);
+    EXPECT_TRUE(text.contains("<id>" + AppId.toUtf8() + "</id>"));
+    EXPECT_TRUE(text.contains("<launchable type=\"desktop-id\">" + AppId.toUtf8() + ".desktop</launchable>"));
+    EXPECT_TRUE(text.contains("<mediatype>" + TrackType.toUtf8() + "</mediatype>"));
+}
+
+TEST_F(Installed, MimeTypeNamesTrackFilesAsText)
+{
+    // The database is built in a copy, so the install itself stays as made.
+    QTemporaryDir data;
+    ASSERT_TRUE(data.isValid());
+    ASSERT_TRUE(QDir().mkpath(data.filePath("mime/packages")));
+    const QString package = path("share/mime/packages/" + AppId + ".xml");
+    ASSERT_TRUE(QFile::copy(package, data.filePath("mime/packages/" + AppId + ".xml")));
+
+    const ProgramRun wellFormed = RunProgram("xmllint", {"--noout", package});
+    EXPECT_EQ(wellFormed.status, 0) << wellFormed.output.toStdString();
+    const ProgramRun update = RunProgram("update-mime-database", {"-V", data.filePath("mime")});
+    ASSERT_EQ(update.status, 0) << update.output.toStdString();
+    EXPECT_FALSE(update.output.contains("nvalid")) << update.output.toStdString();
+    EXPECT_FALSE(update.output.contains("nknown")) << update.output.toStdString();
+
+    const QStringList globs = QString::fromUtf8(ReadAll(data.filePath("mime/globs2"))).split(u'\n');
+    EXPECT_TRUE(globs.contains("50:" + TrackType + ":*.vlt")) << globs.join(u'|').toStdString();
+    const QStringList parents = QString::fromUtf8(ReadAll(data.filePath("mime/subclasses"))).split(u'\n');
+    EXPECT_TRUE(parents.contains(TrackType + " text/plain"));
+
+    // Qt reads the database where a desktop would find it.
+    qputenv("XDG_DATA_DIRS", QFile::encodeName(data.path()) + ":/usr/share");
+    const QMimeType type = QMimeDatabase().mimeTypeForFile("VLTRACK0.vlt", QMimeDatabase::MatchExtension);
+    EXPECT_EQ(type.name(), TrackType);
+    EXPECT_TRUE(type.inherits("text/plain"));
+    EXPECT_EQ(type.comment(), "Vellomar track");
+}
+
+TEST_F(Installed, IconsAreTheDrawingsWithEachPixelASquare)
+{
+    struct Case {
+        int size;
+        QImage drawing;
+    };
+    const Case cases[] = {
+        {16, WindowIcon()}, {32, ProgramIcon()}, {64, ProgramIcon()}, {128, ProgramIcon()}, {256, ProgramIcon()},
+    };
+    for (const Case &c : cases) {
+        const QString file = path(QStringLiteral("share/icons/hicolor/%1x%1/apps/%2.png").arg(c.size).arg(AppId));
+        const QImage icon = QImage(file).convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(icon.size(), QSize(c.size, c.size)) << file.toStdString();
+        const int scale = c.size / c.drawing.width();
+        int wrong = 0;
+        for (int y = 0; y < c.size; ++y)
+            for (int x = 0; x < c.size; ++x)
+                wrong += icon.pixel(x, y) != c.drawing.pixel(x / scale, y / scale);
+        EXPECT_EQ(wrong, 0) << c.size << " px: pixels unlike the drawing";
+    }
+    // The corners of the drawings are see-through, and stay so.
+    EXPECT_EQ(qAlpha(QImage(path("share/icons/hicolor/256x256/apps/" + AppId + ".png")).pixel(0, 0)), 0);
+}
+
+TEST_F(Installed, AsmBatPacksAListingWithThePackerBesideIt)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VL_PACKER_DATA_DIR "/VLTRACK7.asm"), folder.filePath("VLTRACK7.asm")));
+    // No packer of the build on PATH: only the one of the install can serve.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("PATH", "/usr/bin:/bin");
+    const ProgramRun run = RunProgram(path("libexec/vellomar/asm.bat"), {"VLTRACK7"}, folder.path(), env);
+    ASSERT_EQ(run.status, 0) << run.output.toStdString();
+    const QByteArray program = ReadAll(folder.filePath("VLTRACK7.8xp"));
+    EXPECT_TRUE(program.startsWith("**TI83F*")) << program.left(16).toHex().toStdString();
+    EXPECT_TRUE(program.contains("VLTRACK7"));
+}
+
+} // namespace
