@@ -63,7 +63,7 @@ Command ParseCommandLine(const QStringList &arguments)
     QCommandLineParser &parser = p.parser;
     if (!parser.parse(arguments))
         return Usage(parser.errorText());
-    if (parser.isSet(p.help))
+    if (parser.isSet(p.help) || parser.isSet(QStringLiteral("help-all")))
         return OfForm(Form::Help);
     if (parser.isSet(p.version))
         return OfForm(Form::Version);

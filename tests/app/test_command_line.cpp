@@ -31,7 +31,11 @@ TEST(CommandLine, SelectsTheFormAndItsValues)
         {{"--import", "VLTRACK1.8xp"}, Form::Import, "", "", "VLTRACK1.8xp", "", 10000},
         {{"--import", "in/x.8xp", "out"}, Form::Import, "", "", "in/x.8xp", "out", 10000},
         {{"--help"}, Form::Help, "", "", "", "", 10000},
+        {{"-h"}, Form::Help, "", "", "", "", 10000},
+        {{"--help-all"}, Form::Help, "", "", "", "", 10000},
+        {{"--export", "VLTRACK1", "--help"}, Form::Help, "", "", "", "", 10000},
         {{"--version"}, Form::Version, "", "", "", "", 10000},
+        {{"-v"}, Form::Version, "", "", "", "", 10000},
     };
     for (const Case &c : cases) {
         const Command command = Parse(c.arguments);
