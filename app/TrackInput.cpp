@@ -2,6 +2,7 @@
 
 #include "packer/ProgramFile.h"
 #include "track/ExportBlock.h"
+#include "track/HeldValues.h"
 
 #include <QDir>
 #include <QFile>

@@ -41,12 +41,6 @@ int32_t LimitToRange(int64_t value, FieldRange range) noexcept;
 // for text that is not an integer; never limited.
 int32_t ReadFieldValue(QStringView text, FieldRange range) noexcept;
 
-// The window's heading wrap: above 250 is 0, below 0 is 240.
-int32_t WrapHeading(int32_t heading) noexcept;
-// The numbers as the window's fields hold them once set: each limited to its
-// range, then the heading wrapped.
-TrackNumbers AsFieldsHold(const TrackNumbers &numbers) noexcept;
-
 inline const QString InitialTrackName = QStringLiteral("Edit_name");
 inline constexpr int TrackNameTypingLimit = 21;
 
