@@ -2,6 +2,8 @@
 
 #include "packer/TiFiles.h"
 
+#include <glib.h>
+
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -28,6 +30,19 @@ struct ContentDeleter {
     void operator()(FileContent *content) const { tifiles_content_delete_regular(content); }
 };
 
+// The library logs its own lines for a file it cannot read; the caller
+// reports the failure in its own words, so they are dropped.
+void DropLibraryLog(const gchar *, GLogLevelFlags, const gchar *, gpointer) {}
+
+void InitLibrary()
+{
+    static const int libraryReady = [] {
+        g_log_set_handler("tifiles", GLogLevelFlags(G_LOG_LEVEL_MASK), DropLibraryLog, nullptr);
+        return tifiles_library_init();
+    }();
+    (void)libraryReady;
+}
+
 } // namespace
 
 bool IsProgramName(std::string_view name)
@@ -48,8 +63,7 @@ void WriteProtectedProgram(const std::string &path, const std::string &name, std
         throw std::runtime_error(std::to_string(bytes.size()) + " bytes do not fit a calculator program (at most "
                                  + std::to_string(MaxProgramBytes) + ")");
 
-    static const int libraryReady = tifiles_library_init();
-    (void)libraryReady;
+    InitLibrary();
     std::unique_ptr<FileContent, ContentDeleter> content(tifiles_content_create_regular(CALC_TI83P));
     if (!content)
         throw std::runtime_error("out of memory");
@@ -84,4 +98,36 @@ void WriteProtectedProgram(const std::string &path, const std::string &name, std
         std::remove(partial.c_str());
         throw std::runtime_error("cannot write " + path + ": " + renameError.message());
     }
+}
+
+ProtectedProgram ReadProtectedProgram(const std::string &path)
+{
+    InitLibrary();
+    // The library takes a file for a program file by its name and signature.
+    if (!tifiles_file_is_regular(path.c_str()))
+        throw std::runtime_error(path + " is not a calculator program file");
+    std::unique_ptr<FileContent, ContentDeleter> content(tifiles_content_create_regular(CALC_NONE));
+    if (!content)
+        throw std::runtime_error("out of memory");
+    if (const int code = tifiles_file_read_regular(path.c_str(), content.get()); code != 0) {
+        // The library has released the content itself.
+        content.release();
+        throw std::runtime_error(path + " is not a calculator program file (it does not read whole)");
+    }
+    if (content->model != CALC_TI83P && content->model != CALC_TI84P)
+        throw std::runtime_error(path + " is not a program file of the TI-83 Plus or TI-84 Plus");
+    if (content->num_entries != 1)
+        throw std::runtime_error(path + " holds " + std::to_string(content->num_entries)
+                                 + " variables, not one program");
+    const VarEntry &entry = *content->entries[0];
+    if (entry.type != TI83p_ASM)
+        throw std::runtime_error(path + " holds a variable of type " + std::to_string(entry.type)
+                                 + ", not a protected program (type 6)");
+    if (entry.size < 2 || !entry.data)
+        throw std::runtime_error(path + " holds a program without its size");
+    const std::size_t size = entry.data[0] | std::size_t(entry.data[1]) << 8;
+    if (size != entry.size - 2)
+        throw std::runtime_error(path + " holds a program whose size word (" + std::to_string(size)
+                                 + ") disagrees with its " + std::to_string(entry.size - 2) + " bytes");
+    return {entry.name, std::vector<uint8_t>(entry.data + 2, entry.data + entry.size)};
 }

@@ -2,11 +2,10 @@
 
 #include "platform/Cp1252.h"
 #include "platform/FileAccess.h"
+#include "track/ExportBlock.h"
 
 namespace {
 
-constexpr int TitleBlockBytes = 22;
-constexpr int TitleMaxBytes = TitleBlockBytes - 1;
 constexpr int CodesPerLine = 16;
 
 // A byte the calculator's assembler takes inside a quoted string as itself.
@@ -39,7 +38,7 @@ QString ListingFileName(const QString &slot)
 
 QString ListingTitleLine(const QString &title)
 {
-    const QByteArray bytes = EncodeCp1252(title).left(TitleMaxBytes);
+    const QByteArray bytes = TitleBlockBytesOf(title);
     // Runs of plain bytes go between double quotes; any other byte is
     // written as its number, so the block stays exactly 22 bytes.
     QStringList items;
@@ -62,8 +61,8 @@ QString ListingTitleLine(const QString &title)
     return DbLine(items);
 }
 
-void ExportTrack(const QString &slot, LineBuffer &buffer, const TrackMap &map,
-                 const QString &title, const TrackNumbers &numbers, int32_t &recordCount)
+void WriteExportListing(const QString &slot, LineBuffer &buffer, const TrackMap &map,
+                        const QString &title, const TrackNumbers &numbers, int32_t &recordCount)
 {
     buffer.clear();
     buffer.add(ListingTitleLine(title));
@@ -87,5 +86,11 @@ void ExportTrack(const QString &slot, LineBuffer &buffer, const TrackMap &map,
     buffer.add(QStringLiteral(".END"));
 
     WriteWholeFile(ListingFileName(slot), buffer.toFileBytes());
+}
+
+void ExportTrack(const QString &slot, LineBuffer &buffer, const TrackMap &map,
+                 const QString &title, const TrackNumbers &numbers, int32_t &recordCount)
+{
+    WriteExportListing(slot, buffer, map, title, numbers, recordCount);
     StartAsmScript(slot);
 }

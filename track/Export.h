@@ -18,6 +18,11 @@ QString ListingFileName(const QString &slot);
 // value between string pieces.
 QString ListingTitleLine(const QString &title);
 
+// The export up to the written listing, without starting the script (the
+// command line runs the script itself and waits for it).
+void WriteExportListing(const QString &slot, LineBuffer &buffer, const TrackMap &map,
+                        const QString &title, const TrackNumbers &numbers, int32_t &recordCount);
+
 // The whole export in its order: the buffer is emptied and filled,
 // recordCount is set to 1 once the header lines are in, the listing is
 // written, and asm.bat is started with the slot. Raises EditorError from the

@@ -2,7 +2,8 @@
 # package_under_x.sh CPACK BUILD APP_ID, run by xvfb-run: builds the Debian
 # package of the build folder, unpacks it with dpkg -x into a temporary root,
 # starts the editor of that root in a fresh folder with nothing of the build
-# on PATH, presses "Export -> .8xp" and waits for the program file.
+# on PATH, presses "Export -> .8xp" and waits for the program file; then
+# its command line imports that file and exports it again.
 set -euo pipefail
 cpack=$1 build=$2 app=$3
 work=$(mktemp -d)
@@ -56,3 +57,16 @@ done
 [ "$(head -c 8 VLTRACK0.8xp)" = '**TI83F*' ] || fail "VLTRACK0.8xp is no calculator program file"
 kill -0 "$pid" || fail "the editor ended"
 echo "exported VLTRACK0.8xp ($(stat -c %s VLTRACK0.8xp) bytes)"
+
+# The installed editor's command line, without a window or a display: the
+# program file back into a track in another folder, and that exported again
+# with the installed asm.bat, to the same listing and program file.
+mkdir "$work/cli"
+env -u DISPLAY PATH=/usr/bin:/bin "$work/root/usr/bin/vellomar" --import VLTRACK0.8xp "$work/cli" ||
+    fail "--import"
+[ -f "$work/cli/VLTRACK0.vlt" ] || fail "no VLTRACK0.vlt from --import"
+(cd "$work/cli" && env -u DISPLAY PATH=/usr/bin:/bin "$work/root/usr/bin/vellomar" --export VLTRACK0) ||
+    fail "--export"
+cmp VLTRACK0.asm "$work/cli/VLTRACK0.asm" || fail "--export wrote another listing"
+cmp VLTRACK0.8xp "$work/cli/VLTRACK0.8xp" || fail "--export wrote another program file"
+echo "imported and exported again from the command line"

@@ -2,6 +2,7 @@
 
 #include "packer/TiFiles.h"
 
+#include <cstdio>
 #include <cstring>
 
 std::vector<uint8_t> FixtureBlock()
@@ -21,7 +22,10 @@ std::optional<ReadProgram> ReadProgramFile(const std::string &path)
     static const int libraryReady = tifiles_library_init();
     (void)libraryReady;
     FileContent *content = tifiles_content_create_regular(CALC_NONE);
-    if (tifiles_file_read_regular(path.c_str(), content) != 0 || content->num_entries == 0) {
+    // A failed read releases the content itself.
+    if (tifiles_file_read_regular(path.c_str(), content) != 0)
+        return std::nullopt;
+    if (content->num_entries == 0) {
         tifiles_content_delete_regular(content);
         return std::nullopt;
     }
@@ -30,4 +34,22 @@ std::optional<ReadProgram> ReadProgramFile(const std::string &path)
                         std::vector<uint8_t>(entry->data, entry->data + entry->size)};
     tifiles_content_delete_regular(content);
     return program;
+}
+
+bool WriteFixtureProgramFile(const std::string &path, const std::vector<FixtureVariable> &variables)
+{
+    static const int libraryReady = tifiles_library_init();
+    (void)libraryReady;
+    FileContent *content = tifiles_content_create_regular(CALC_TI83P);
+    for (const FixtureVariable &variable : variables) {
+        VarEntry *entry = tifiles_ve_create_alloc_data(uint32_t(variable.data.size()));
+        std::memcpy(entry->data, variable.data.data(), variable.data.size());
+        entry->size = uint32_t(variable.data.size());
+        entry->type = uint8_t(variable.type);
+        std::snprintf(entry->name, sizeof entry->name, "%s", variable.name.c_str());
+        tifiles_content_add_entry(content, entry);
+    }
+    const bool written = tifiles_file_write_regular(path.c_str(), content, nullptr) == 0;
+    tifiles_content_delete_regular(content);
+    return written;
 }

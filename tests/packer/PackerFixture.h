@@ -34,3 +34,13 @@ struct ReadProgram {
 };
 
 std::optional<ReadProgram> ReadProgramFile(const std::string &path);
+
+// Writes a program file of the TI-83 Plus holding the variables given, each
+// a name, a variable type and its data (size word included), as the
+// calculator file library writes any such file.
+struct FixtureVariable {
+    std::string name;
+    int type;
+    std::vector<uint8_t> data;
+};
+bool WriteFixtureProgramFile(const std::string &path, const std::vector<FixtureVariable> &variables);

@@ -3,6 +3,7 @@
 #include "PackerFixture.h"
 
 #include "track/Export.h"
+#include "track/ExportBlock.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -72,6 +73,10 @@ TEST(ExportToProgram, TheExportedTrackArrivesWholeInTheProgramFile)
     const std::vector<uint8_t> block = FixtureBlock();
     expected.insert(expected.end(), block.begin(), block.end());
     EXPECT_EQ(program->data, expected);
+
+    // The block as track/ lays it out for the import is the one assembled.
+    const QByteArray laidOut = ExportBlock(QString::fromLatin1(FixtureTitle), map, numbers);
+    EXPECT_EQ(std::vector<uint8_t>(laidOut.begin(), laidOut.end()), block);
 }
 
 } // namespace

@@ -1,0 +1,132 @@
+#include "app/BatchForms.h"
+
+#include "app/ExitStatus.h"
+#include "app/TrackInput.h"
+#include "platform/LineBuffer.h"
+#include "testdrive/CheckpointWatch.h"
+#include "track/Export.h"
+#include "track/TrackFile.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+
+namespace {
+
+// Runs a form, turning its failure into the message and the status.
+template <class Form>
+int Reported(QTextStream &err, Form &&form)
+{
+    try {
+        form();
+        return ExitSuccess;
+    } catch (const CommandFailure &failure) {
+        err << StandardErrorLine(failure.message()) << '\n';
+        return failure.status();
+    } catch (const std::exception &error) {
+        err << StandardErrorLine(QString::fromLocal8Bit(error.what())) << '\n';
+        return ExitOtherFailure;
+    }
+}
+
+// Runs asm.bat with the slot in the current folder, as the export starts it,
+// and waits for it; its own messages go straight to standard error.
+void RunAsmScript(const QString &slot)
+{
+    const QString script = FindAsmScript(QDir::currentPath(), InstalledAsmFolder());
+    if (script.isEmpty())
+        throw CommandFailure(ExitNoScript, QStringLiteral("asm.bat not found in %1, on PATH nor in %2")
+                                               .arg(QDir::toNativeSeparators(QDir::currentPath()),
+                                                    QDir::toNativeSeparators(InstalledAsmFolder())));
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    process.setWorkingDirectory(QDir::currentPath());
+    process.start(script, {slot});
+    if (!process.waitForStarted(-1))
+        throw CommandFailure(ExitNoScript, QStringLiteral("%1 does not start: %2").arg(script, process.errorString()));
+    process.waitForFinished(-1);
+    if (process.exitStatus() != QProcess::NormalExit)
+        throw CommandFailure(ExitScriptFailed, QStringLiteral("asm.bat %1 stopped unfinished").arg(slot));
+    if (process.exitCode() != 0)
+        throw CommandFailure(ExitScriptFailed,
+                             QStringLiteral("asm.bat %1 failed with status %2").arg(slot).arg(process.exitCode()));
+    if (!QFileInfo(slot + QStringLiteral(".8xp")).isFile())
+        throw CommandFailure(ExitScriptFailed, QStringLiteral("asm.bat %1 left no %1.8xp").arg(slot));
+}
+
+} // namespace
+
+int RunExport(const QString &slot, const QString &folder, QTextStream &err)
+{
+    return Reported(err, [&] {
+        EnterFolder(folder);
+        const HeldTrack track = ReadSlotTrack(slot);
+        LineBuffer buffer;
+        int32_t recordCount = 0;
+        try {
+            WriteExportListing(slot, buffer, track.map, track.title, track.numbers, recordCount);
+        } catch (const EditorError &error) {
+            throw CommandFailure(ExitOutput, error.message());
+        }
+        RunAsmScript(slot);
+    });
+}
+
+int RunCheck(const QString &slot, const QString &folder, int64_t ticks, QTextStream &out, QTextStream &err)
+{
+    return Reported(err, [&] {
+        EnterFolder(folder);
+        const HeldTrack track = ReadSlotTrack(slot);
+        // The car of a freshly started editor's first run.
+        TestCarState car;
+        uint32_t randomState = 0;
+        WatchCheckpoints(track.map, track.numbers, ticks, car, randomState, [&](int64_t tick, int k) {
+            out << "tick " << tick << ": checkpoint " << k << '\n';
+        });
+        out.flush();
+    });
+}
+
+int RunImport(const QString &file, const QString &folder, QTextStream &err)
+{
+    return Reported(err, [&] {
+        // The file is named from where the program was started.
+        const ImportedTrack imported = ReadTrackProgram(file);
+        EnterFolder(folder);
+        const HeldTrack track = HeldFrom(imported.track);
+        LineBuffer buffer;
+        try {
+            SaveTrack(imported.slot, buffer, track.map, track.title, track.numbers);
+        } catch (const EditorError &error) {
+            throw CommandFailure(ExitOutput, error.message());
+        }
+    });
+}
+
+int RunBatchForm(const Command &command, QTextStream &out, QTextStream &err)
+{
+    switch (command.form) {
+    case Form::Help:
+        out << CommandLineHelp();
+        return ExitSuccess;
+    case Form::Version:
+        out << QFileInfo(QCoreApplication::applicationFilePath()).fileName() << ' '
+            << QCoreApplication::applicationVersion() << '\n';
+        return ExitSuccess;
+    case Form::Usage:
+        err << StandardErrorLine(command.error) << '\n'
+            << QStringLiteral("Try \"%1 --help\".").arg(QFileInfo(QCoreApplication::applicationFilePath()).fileName())
+            << '\n';
+        return ExitUsage;
+    case Form::Export:
+        return RunExport(command.slot, command.folder, err);
+    case Form::Check:
+        return RunCheck(command.slot, command.folder, command.ticks, out, err);
+    case Form::Import:
+        return RunImport(command.file, command.folder, err);
+    case Form::Window:
+        break;
+    }
+    return ExitOtherFailure;
+}

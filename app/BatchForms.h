@@ -1,0 +1,24 @@
+#pragma once
+
+#include "app/CommandLine.h"
+
+#include <QTextStream>
+
+// The forms of the command line that need no window: --export, --check,
+// --import, and --help, --version and a wrong command line. They call
+// track/, testdrive/ and packer/ as the window does, and report to the two
+// streams; the result is the exit status (ExitStatus.h).
+int RunBatchForm(const Command &command, QTextStream &out, QTextStream &err);
+
+// --export: the slot's track file of the folder is loaded as "Load" loads
+// it, exported as "Export -> .8xp" exports it, and asm.bat is run and
+// waited for.
+int RunExport(const QString &slot, const QString &folder, QTextStream &err);
+
+// --check: the slot's track drives the test car for `ticks` ticks; a line
+// "tick T: checkpoint K" for each box entered.
+int RunCheck(const QString &slot, const QString &folder, int64_t ticks, QTextStream &out, QTextStream &err);
+
+// --import: the program file's track is saved as its slot's track file in
+// the folder.
+int RunImport(const QString &file, const QString &folder, QTextStream &err);

@@ -1,0 +1,125 @@
+#include "app/CommandLine.h"
+
+#include "track/TrackValues.h"
+
+#include <QCommandLineParser>
+
+namespace {
+
+const QCommandLineOption ExportOption(QStringLiteral("export"),
+                                      QStringLiteral("Write the listing and the .8xp of the slot's track, "
+                                                     "without a window."),
+                                      QStringLiteral("SLOT"));
+const QCommandLineOption CheckOption(QStringLiteral("check"),
+                                     QStringLiteral("Drive the test car over the slot's track, without a window, "
+                                                    "printing \"tick T: checkpoint K\" as it enters each box."),
+                                     QStringLiteral("SLOT"));
+const QCommandLineOption TicksOption(QStringLiteral("ticks"),
+                                     QStringLiteral("Ticks of --check (default %1).").arg(DefaultCheckTicks),
+                                     QStringLiteral("N"));
+const QCommandLineOption ImportOption(QStringLiteral("import"),
+                                      QStringLiteral("Write the track of a calculator program file as its "
+                                                     "slot's track file."),
+                                      QStringLiteral("FILE.8xp"));
+
+struct Parser {
+    QCommandLineParser parser;
+    QCommandLineOption help;
+    QCommandLineOption version;
+
+    Parser()
+        : help(parser.addHelpOption()), version(parser.addVersionOption())
+    {
+        parser.setApplicationDescription(QStringLiteral(
+            "Vellomar Track Editor. Without an option the window opens: on FOLDER as the current folder,\n"
+            "on a slot's track file FILE.vlt (in its folder, the slot selected, the track loaded) or on a\n"
+            "calculator program FILE.8xp (its track loaded, unsaved). The options work in FOLDER, by\n"
+            "default the current folder."));
+        parser.addOptions({ExportOption, CheckOption, TicksOption, ImportOption});
+        parser.addPositionalArgument(QStringLiteral("FOLDER|FILE"),
+                                     QStringLiteral("The folder, or the file to open."), QStringLiteral("[FOLDER|FILE]"));
+    }
+};
+
+Command OfForm(Form form)
+{
+    Command command;
+    command.form = form;
+    return command;
+}
+
+Command Usage(QString error)
+{
+    Command command = OfForm(Form::Usage);
+    command.error = std::move(error);
+    return command;
+}
+
+} // namespace
+
+Command ParseCommandLine(const QStringList &arguments)
+{
+    Parser p;
+    QCommandLineParser &parser = p.parser;
+    if (!parser.parse(arguments))
+        return Usage(parser.errorText());
+    if (parser.isSet(p.help) || parser.isSet(QStringLiteral("help-all")))
+        return OfForm(Form::Help);
+    if (parser.isSet(p.version))
+        return OfForm(Form::Version);
+
+    const bool exporting = parser.isSet(ExportOption), checking = parser.isSet(CheckOption),
+               importing = parser.isSet(ImportOption);
+    if (int(exporting) + int(checking) + int(importing) > 1)
+        return Usage(QStringLiteral("choose one of --export, --check and --import"));
+    if (parser.isSet(TicksOption) && !checking)
+        return Usage(QStringLiteral("--ticks goes with --check"));
+    for (const QCommandLineOption &option : {ExportOption, CheckOption, ImportOption, TicksOption})
+        if (parser.values(option).size() > 1)
+            return Usage(QStringLiteral("--%1 is given more than once").arg(option.names().constFirst()));
+    const QStringList positional = parser.positionalArguments();
+    if (positional.size() > 1)
+        return Usage(QStringLiteral("one folder or file at most, not \"%1\"").arg(positional.join(u' ')));
+
+    Command command;
+    const QString rest = positional.value(0);
+    if (!exporting && !checking && !importing) {
+        command.path = rest;
+        return command;
+    }
+    command.folder = rest;
+    if (importing) {
+        command.form = Form::Import;
+        command.file = parser.value(ImportOption);
+        return command;
+    }
+    command.form = exporting ? Form::Export : Form::Check;
+    command.slot = parser.value(exporting ? ExportOption : CheckOption);
+    if (!TrackSlots().contains(command.slot))
+        return Usage(QStringLiteral("\"%1\" is not a slot (VLTRACK0 to VLTRACK9, VLTRACKA to VLTRACKZ)")
+                         .arg(command.slot));
+    if (checking && parser.isSet(TicksOption)) {
+        bool ok = false;
+        command.ticks = parser.value(TicksOption).toLongLong(&ok);
+        if (!ok || command.ticks < 0)
+            return Usage(QStringLiteral("--ticks wants a number of ticks from 0 up, not \"%1\"")
+                             .arg(parser.value(TicksOption)));
+    }
+    return command;
+}
+
+QString CommandLineHelp()
+{
+    Parser p;
+    return p.parser.helpText() + QStringLiteral(R"(
+Exit statuses of --export, --check and --import:
+  0  done
+  1  any other failure
+  2  the command line is wrong (an unknown option, a slot that is none of the 36)
+  3  the folder, the track file or the program file cannot be read
+  4  the listing or the track file cannot be written
+  5  asm.bat is not found (in FOLDER, on PATH, installed) or does not start
+  6  asm.bat fails or leaves no program file
+  7  the program file holds no exported track
+)");
+}

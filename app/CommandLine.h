@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+
+// The program's command line: which form it runs and with what.
+//
+//   vellomar [FOLDER | FILE.vlt | FILE.8xp]     the window
+//   vellomar --export SLOT [FOLDER]             listing and program file
+//   vellomar --check SLOT [FOLDER] [--ticks N]  the test car's checkpoints
+//   vellomar --import FILE.8xp [FOLDER]         a program back into a track file
+
+enum class Form { Window, Export, Check, Import, Help, Version, Usage };
+
+inline constexpr int64_t DefaultCheckTicks = 10000;
+
+struct Command {
+    Form form = Form::Window;
+    QString path;   // Window: the folder or file to open, or empty
+    QString slot;   // Export, Check
+    QString file;   // Import: the program file
+    QString folder; // Export, Check, Import: the track folder, empty for the current one
+    int64_t ticks = DefaultCheckTicks;
+    QString error;  // Usage: what is wrong
+};
+
+// arguments as main() gets them, the program first.
+Command ParseCommandLine(const QStringList &arguments);
+
+// The text of --help (needs the application object for the program's name).
+QString CommandLineHelp();

@@ -1,0 +1,9 @@
+#include "app/ExitStatus.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+QString StandardErrorLine(const QString &message)
+{
+    return QFileInfo(QCoreApplication::applicationFilePath()).fileName() + QStringLiteral(": ") + message;
+}

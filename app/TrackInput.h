@@ -1,0 +1,38 @@
+#pragma once
+
+#include "app/ExitStatus.h"
+#include "track/TrackFile.h"
+#include "track/TrackMap.h"
+#include "track/TrackValues.h"
+
+#include <QString>
+
+// The track as the forms without a window take it in: from a slot's track
+// file, or from a calculator program file.
+
+// A track as the window holds it once loaded: the map, the title, and the
+// numbers as the fields hold them (limited, the heading wrapped).
+struct HeldTrack {
+    TrackMap map;
+    QString title;
+    TrackNumbers numbers{};
+};
+HeldTrack HeldFrom(const LoadedTrack &loaded);
+
+// The slot's track file of the current folder, as "Load" reads it.
+// CommandFailure ExitInput with the load's message.
+HeldTrack ReadSlotTrack(const QString &slot);
+
+// Enters the folder of the forms (nothing for an empty name).
+// CommandFailure ExitInput when it cannot be entered.
+void EnterFolder(const QString &folder);
+
+// The track of a calculator program file and its slot: the program's name
+// where it is one of the 36 slots, else the first slot.
+struct ImportedTrack {
+    QString slot;
+    LoadedTrack track;
+};
+// CommandFailure ExitInput when the file cannot be read, ExitNotATrack when
+// it holds no exported track.
+ImportedTrack ReadTrackProgram(const QString &path);

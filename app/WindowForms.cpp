@@ -1,0 +1,138 @@
+#include "app/WindowForms.h"
+
+#include "app/ExitStatus.h"
+#include "app/TrackInput.h"
+#include "platform/widgets/ErrorBox.h"
+#include "window/mm.h"
+
+#include <QDir>
+#include <QEvent>
+#include <QFileInfo>
+#include <QObject>
+
+namespace {
+
+const QString TrackSuffix = QStringLiteral(".vlt");
+const QString ProgramSuffix = QStringLiteral(".8xp");
+
+bool IsProgramFileName(const QString &path)
+{
+    return path.endsWith(ProgramSuffix, Qt::CaseInsensitive);
+}
+
+// The slot whose track file this is, or nothing.
+QString SlotOfTrackFile(const QString &path)
+{
+    const QString name = QFileInfo(path).fileName();
+    if (!name.endsWith(TrackSuffix))
+        return {};
+    const QString slot = name.chopped(TrackSuffix.size());
+    return TrackSlots().contains(slot) ? slot : QString();
+}
+
+void EnterFolderOf(const QString &path)
+{
+    if (!QDir::setCurrent(QFileInfo(path).absolutePath()))
+        throw EditorError(QStringLiteral("Impossible d'ouvrir le fichier %1").arg(path));
+}
+
+void SelectSlot(TForm1 &form, const QString &slot)
+{
+    form.ComboBox_filename->selectByProgram(form.ComboBox_filename->findText(slot));
+}
+
+// Runs `open` once, after the first activation of the window has been
+// handled (the window then selects the first slot, which `open` overrides).
+class AfterFirstActivation : public QObject {
+public:
+    AfterFirstActivation(QObject *window, std::function<void()> open)
+        : QObject(window), m_open(std::move(open))
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::WindowActivate) {
+            watched->removeEventFilter(this);
+            // Queued, so the window's own activation handler runs first.
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    m_open();
+                    deleteLater();
+                },
+                Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_open;
+};
+
+} // namespace
+
+void OpenTrackFile(TForm1 &form, const QString &path)
+{
+    const QString slot = SlotOfTrackFile(path);
+    if (slot.isEmpty())
+        throw EditorError(QStringLiteral("%1 is not the track file of a slot (VLTRACK0.vlt to VLTRACKZ.vlt)")
+                              .arg(QFileInfo(path).fileName()));
+    const QString previousFolder = QDir::currentPath();
+    const int previousSlot = form.ComboBox_filename->currentIndex();
+    EnterFolderOf(path);
+    SelectSlot(form, slot);
+    try {
+        // Load changes nothing when it fails; the folder and slot go back.
+        form.Button4Click(form.Button4);
+    } catch (...) {
+        QDir::setCurrent(previousFolder);
+        form.ComboBox_filename->selectByProgram(previousSlot);
+        throw;
+    }
+}
+
+void OpenProgramFile(TForm1 &form, const QString &path)
+{
+    const ImportedTrack imported = ReadTrackProgram(path);
+    EnterFolderOf(path);
+    SelectSlot(form, imported.slot);
+    // As "Load" applies a track file, the cursor readout aside: a program
+    // has no line to show there.
+    const LoadedTrack &track = imported.track;
+    form.Image2->update(ApplyLoadedMap(track, form.TrackMap, form.MapPicture, form.TileSheet));
+    form.Edit_name->setText(track.title);
+    for (int i = 0; i < NumberCount; ++i)
+        form.NumberField(i)->setValue(track.numbers[i]);
+}
+
+void OpenFromCommandLine(TForm1 &form, const QString &path, ErrorLineWriter writeError)
+{
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).isDir()) {
+        if (!QDir::setCurrent(path)) {
+            const QString message = QStringLiteral("cannot enter the folder %1").arg(path);
+            writeError(StandardErrorLine(message));
+            ShowErrorBox(message);
+        }
+        return;
+    }
+    new AfterFirstActivation(&form, [&form, path, writeError] {
+        try {
+            if (IsProgramFileName(path))
+                OpenProgramFile(form, path);
+            else
+                OpenTrackFile(form, path);
+        } catch (const EditorError &error) {
+            writeError(StandardErrorLine(error.message()));
+            ShowErrorBox(error.message());
+        } catch (const std::exception &error) {
+            const QString message = QString::fromLocal8Bit(error.what());
+            writeError(StandardErrorLine(message));
+            ShowErrorBox(message);
+        }
+    });
+}

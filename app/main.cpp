@@ -1,0 +1,67 @@
+// The editor: one window, until it is closed; or, with an option, one job
+// without a window (see CommandLine.h).
+#include "app/BatchForms.h"
+#include "app/CommandLine.h"
+#include "app/WindowForms.h"
+#include "window/mm.h"
+
+#include "assets/Assets.h"
+#include "platform/widgets/ErrorBox.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QPixmap>
+#include <QTextStream>
+
+#include <cstdio>
+
+namespace {
+
+// Whether an argument may be one of the window toolkit's own options, which
+// take one dash (-platform, -style, ...).
+bool MayHoldToolkitOptions(const QStringList &arguments)
+{
+    for (qsizetype i = 1; i < arguments.size(); ++i)
+        if (arguments[i].size() > 1 && arguments[i][0] == u'-' && arguments[i][1].isLetter())
+            return true;
+    return false;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    QCoreApplication::setApplicationVersion(QStringLiteral(VL_VERSION));
+    QTextStream out(stdout), err(stderr);
+
+    const Command command = ParseCommandLine(arguments);
+    if (command.form != Form::Window && !(command.form == Form::Usage && MayHoldToolkitOptions(arguments))) {
+        // No window, so no widgets and no display are needed.
+        QCoreApplication app(argc, argv);
+        return RunBatchForm(command, out, err);
+    }
+
+    // The window's toolkit takes its own options out of the arguments before
+    // the rest is read again.
+    QApplication app(argc, argv);
+    const Command windowCommand = ParseCommandLine(QCoreApplication::arguments());
+    if (windowCommand.form != Form::Window)
+        return RunBatchForm(windowCommand, out, err);
+
+    QApplication::setApplicationName(ApplicationTitle(QCoreApplication::applicationFilePath()));
+    QIcon icon;
+    icon.addPixmap(QPixmap::fromImage(WindowIcon()));
+    icon.addPixmap(QPixmap::fromImage(ProgramIcon()));
+    QApplication::setWindowIcon(icon);
+
+    TForm1 form;
+    OpenFromCommandLine(form, windowCommand.path, [](const QString &line) {
+        QTextStream(stderr) << line << Qt::endl;
+    });
+    form.show();
+    form.activateWindow();
+    return app.exec();
+}

@@ -1,0 +1,49 @@
+#include "testdrive/CheckpointWatch.h"
+
+#include "testdrive/TestDrive.h"
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+// The cell of a position's middle pixel: pixel position div 32 + 7, then
+// div 8, both rounding down, so a car left of the map is in column -1.
+int32_t CellIndex(int32_t position)
+{
+    return ((position >> 5) + 7) >> 3;
+}
+
+} // namespace
+
+CarCell CellOf(const TestCarState &car) noexcept
+{
+    return {CellIndex(car.PosX), CellIndex(car.PosY)};
+}
+
+bool InCheckpoint(const TrackNumbers &numbers, int k, CarCell cell) noexcept
+{
+    const int32_t x1 = numbers[CheckpointXMinIndex(k)], x2 = numbers[CheckpointXMaxIndex(k)];
+    const int32_t y1 = numbers[CheckpointYMinIndex(k)], y2 = numbers[CheckpointYMaxIndex(k)];
+    return cell.Column >= std::min(x1, x2) && cell.Column <= std::max(x1, x2) && cell.Row >= std::min(y1, y2)
+           && cell.Row <= std::max(y1, y2);
+}
+
+void WatchCheckpoints(const TrackMap &map, const TrackNumbers &numbers, int64_t ticks, TestCarState &car,
+                      uint32_t &randomState, const std::function<void(int64_t tick, int k)> &entered)
+{
+    StartTestCar(car, numbers[CarXIndex(1)], numbers[CarYIndex(1)], numbers[HeadingIndex]);
+    std::array<bool, 4> inside{};
+    for (int k = 1; k <= 4; ++k)
+        inside[k - 1] = InCheckpoint(numbers, k, CellOf(car));
+    for (int64_t tick = 1; tick <= ticks; ++tick) {
+        TestCarTick(map, car, randomState);
+        const CarCell cell = CellOf(car);
+        for (int k = 1; k <= 4; ++k) {
+            const bool now = InCheckpoint(numbers, k, cell);
+            if (now && !inside[k - 1])
+                entered(tick, k);
+            inside[k - 1] = now;
+        }
+    }
+}

@@ -1,0 +1,175 @@
+// vellomar --export SLOT [FOLDER]: the listing and the program file without
+// a window, and an exit status for each way it can fail.
+#include "AppTestSupport.h"
+
+#include "packer/ProgramFile.h"
+#include "track/ExportBlock.h"
+#include "track/TrackFile.h"
+#include "window/mm.h"
+
+#include <QDeadlineTimer>
+#include <QFileInfo>
+#include <QThread>
+
+namespace {
+
+// A folder holding the sample track as VLTRACK1.vlt.
+class ExportFolder : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_folder.isValid());
+        ASSERT_TRUE(QFile::copy(SampleTrack, path("VLTRACK1.vlt")));
+    }
+    QString folder() const { return m_folder.path(); }
+    QString path(const QString &name) const { return m_folder.filePath(name); }
+
+    void writeScript(const QByteArray &text)
+    {
+        WriteBytes(path("asm.bat"), text);
+        QFile::setPermissions(path("asm.bat"), QFile::permissions(path("asm.bat")) | QFile::ExeOwner);
+    }
+
+private:
+    QTemporaryDir m_folder;
+};
+
+// The window's "Load" then "Export -> .8xp" of the slot in a folder, with
+// asm.bat of the build on PATH: the listing and program file it leaves.
+struct WindowExport {
+    QByteArray listing;
+    std::vector<uint8_t> program;
+};
+
+WindowExport ExportFromTheWindow(const QString &folder, const QString &slot)
+{
+    const QString previous = QDir::currentPath();
+    const QByteArray path = qgetenv("PATH");
+    QDir::setCurrent(folder);
+    qputenv("PATH", (PackerDir + u':').toLocal8Bit() + path);
+    {
+        TForm1 form;
+        form.ComboBox_filename->selectByProgram(form.ComboBox_filename->findText(slot));
+        form.Button4Click(form.Button4);
+        form.Button3Click(form.Button3);
+    }
+    qputenv("PATH", path);
+    QDir::setCurrent(previous);
+
+    WindowExport result;
+    result.listing = ReadBytes(folder + u'/' + slot + ".asm");
+    const QString program = folder + u'/' + slot + ".8xp";
+    QDeadlineTimer deadline(60000);
+    while (!QFileInfo::exists(program) && !deadline.hasExpired())
+        QThread::msleep(20);
+    result.program = ReadProtectedProgram(program.toStdString()).bytes;
+    return result;
+}
+
+TEST_F(ExportFolder, WritesWhatTheWindowsExportWrites)
+{
+    const ProgramRun run = RunProgram({"--export", "VLTRACK1", folder()}, QDir::tempPath());
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.out.isEmpty());
+    EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
+    const QByteArray listing = ReadBytes(path("VLTRACK1.asm"));
+    const ProtectedProgram program = ReadProtectedProgram(path("VLTRACK1.8xp").toStdString());
+    EXPECT_EQ(program.name, "VLTRACK1");
+    ASSERT_EQ(program.bytes.size(), 2103u);
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char *>(program.bytes.data()), 22),
+              QByteArray("Vellomar Ring") + QByteArray(9, '\0'));
+
+    QTemporaryDir windowFolder;
+    ASSERT_TRUE(QFile::copy(SampleTrack, windowFolder.filePath("VLTRACK1.vlt")));
+    const WindowExport fromWindow = ExportFromTheWindow(windowFolder.path(), "VLTRACK1");
+    EXPECT_EQ(listing, fromWindow.listing);
+    EXPECT_EQ(program.bytes, fromWindow.program);
+
+    // The current folder is the default, and an export replaces both files.
+    QFile::remove(path("VLTRACK1.8xp"));
+    WriteBytes(path("VLTRACK1.asm"), "old");
+    EXPECT_EQ(RunProgram({"--export", "VLTRACK1"}, folder()).status, 0);
+    EXPECT_EQ(ReadBytes(path("VLTRACK1.asm")), listing);
+    EXPECT_TRUE(QFileInfo::exists(path("VLTRACK1.8xp")));
+}
+
+// Each failure: its status, its line on standard error, and what it leaves.
+TEST_F(ExportFolder, EachFailureHasItsStatusAndMessage)
+{
+    QByteArray track = ReadBytes(SampleTrack);
+    struct Case {
+        const char *what;
+        std::function<void()> prepare;
+        QStringList arguments;
+        bool withPacker;
+        int status;
+        QString message; // the line, or its start
+        bool listingWritten;
+    };
+    const QString notAnInteger = QString::fromUtf8("'1x' n'est pas une valeur entière correcte");
+    const std::vector<Case> cases = {
+        {"no track file", [] {}, {"--export", "VLTRACK2"}, true, 3, "Impossible d'ouvrir le fichier VLTRACK2.vlt",
+         false},
+        {"a track file that does not load",
+         [&] {
+             QByteArray bad = track;
+             bad.replace("\r\n39\r\n", "\r\n1x\r\n");
+             WriteBytes(path("VLTRACK1.vlt"), bad);
+         },
+         {"--export", "VLTRACK1"}, true, 3, notAnInteger, false},
+        {"no such folder", [] {}, {"--export", "VLTRACK1", "missing"}, true, 3, "cannot enter the folder missing",
+         false},
+        {"a listing that cannot be written", [&] { QDir(folder()).mkdir("VLTRACK1.asm"); },
+         {"--export", "VLTRACK1"}, true, 4, "Impossible de créer le fichier VLTRACK1.asm", false},
+        {"no asm.bat", [] {}, {"--export", "VLTRACK1"}, false, 5, "asm.bat not found in ", true},
+        {"an asm.bat that does not start", [&] { writeScript("#!/no/such/shell\n"); }, {"--export", "VLTRACK1"},
+         true, 5, path("asm.bat") + " does not start", true},
+        {"an asm.bat that fails", [&] { writeScript("#!/bin/sh\nexit 3\n"); }, {"--export", "VLTRACK1"}, true, 6,
+         "asm.bat VLTRACK1 failed with status 3", true},
+        {"an asm.bat that leaves no program", [&] { writeScript("#!/bin/sh\nexit 0\n"); },
+         {"--export", "VLTRACK1"}, true, 6, "asm.bat VLTRACK1 left no VLTRACK1.8xp", true},
+        {"a value the calculator cannot hold",
+         [&] {
+             QByteArray big = track;
+             big.replace(0, 3, "300");
+             WriteBytes(path("VLTRACK1.vlt"), big);
+         },
+         {"--export", "VLTRACK1"}, true, 6, "asm.bat VLTRACK1 failed with status 1", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const QString &name : FolderEntries(folder())) {
+            if (name != "VLTRACK1.vlt") {
+                ASSERT_TRUE(QFile::remove(path(name)) || QDir(path(name)).removeRecursively());
+            }
+        }
+        WriteBytes(path("VLTRACK1.vlt"), track);
+        c.prepare();
+
+        const ProgramRun run = RunProgram(c.arguments, folder(), c.withPacker);
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_TRUE(run.out.isEmpty());
+        const QString line = QStringLiteral("vellomar: ") + c.message;
+        EXPECT_TRUE(run.err.endsWith(u'\n')) << run.err.toStdString();
+        const QString last = run.err.trimmed().split(u'\n').constLast();
+        EXPECT_TRUE(last.startsWith(line)) << run.err.toStdString();
+        if (c.message.startsWith("Impossible") || c.message == notAnInteger) {
+            EXPECT_EQ(last, line);
+        }
+        EXPECT_EQ(QFileInfo(path("VLTRACK1.asm")).isFile(), c.listingWritten);
+        EXPECT_FALSE(QFileInfo::exists(path("VLTRACK1.8xp")));
+    }
+}
+
+// The packer's own reason reaches standard error before the program's line.
+TEST_F(ExportFolder, TheScriptsMessagesComeThrough)
+{
+    QByteArray track = ReadBytes(SampleTrack);
+    track.replace(0, 3, "300");
+    WriteBytes(path("VLTRACK1.vlt"), track);
+    const ProgramRun run = RunProgram({"--export", "VLTRACK1"}, folder());
+    EXPECT_EQ(run.status, 6);
+    EXPECT_TRUE(run.err.contains("VLTRACK1.asm:22: value 300 is outside 0..255")) << run.err.toStdString();
+}
+
+} // namespace

@@ -1,0 +1,130 @@
+// vellomar FOLDER and vellomar FILE.vlt: the window starts in the folder, or
+// with the slot's track loaded; a file it cannot take is reported on
+// standard error and in the error box, and the window starts untouched.
+#include "AppTestSupport.h"
+#include "WindowFixture.h"
+
+#include "packer/ProgramFile.h"
+#include "track/TileSheet.h"
+#include "track/TrackFile.h"
+
+namespace {
+
+class WindowForms : public WindowStart {
+protected:
+    void SetUp() override
+    {
+        WindowStart::SetUp();
+        ASSERT_TRUE(m_tracks.isValid());
+        ASSERT_TRUE(m_elsewhere.isValid());
+        ASSERT_TRUE(QFile::copy(SampleTrack, track("VLTRACK1.vlt")));
+        QDir::setCurrent(m_elsewhere.path());
+    }
+
+    QString tracks() const { return m_tracks.path(); }
+    QString track(const QString &name) const { return m_tracks.filePath(name); }
+    QString elsewhere() const { return m_elsewhere.path(); }
+
+    // The window as it starts without an argument, in the folder it was
+    // started in.
+    void expectUntouched()
+    {
+        EXPECT_EQ(CurrentFolder(), Canonical(elsewhere()));
+        EXPECT_EQ(form->ComboBox_filename->currentText(), "VLTRACK0");
+        EXPECT_EQ(form->Edit_name->text(), "Edit_name");
+        EXPECT_EQ(form->ReadTrackNumbers(), TrackNumbers{});
+        EXPECT_EQ(form->TrackMap, ::TrackMap{});
+        EXPECT_EQ(form->Label1->text(), "Label1");
+        const QImage shown = form->Image2->grab().toImage();
+        EXPECT_EQ(shown.pixel(0, 0), 0xffffffffu);
+        EXPECT_EQ(shown.pixel(shown.width() - 1, shown.height() - 1), 0xffffffffu);
+    }
+
+private:
+    QTemporaryDir m_tracks;
+    QTemporaryDir m_elsewhere;
+};
+
+TEST_F(WindowForms, AFolderBecomesTheCurrentFolder)
+{
+    start(tracks());
+    EXPECT_EQ(CurrentFolder(), Canonical(tracks()));
+    EXPECT_TRUE(boxes.isEmpty());
+    EXPECT_TRUE(errorLines.isEmpty());
+    EXPECT_EQ(form->ComboBox_filename->currentText(), "VLTRACK0");
+    EXPECT_EQ(form->TrackMap, ::TrackMap{});
+
+    // "Load" of the slot then reads the folder's file.
+    form->ComboBox_filename->selectByProgram(form->ComboBox_filename->findText("VLTRACK1"));
+    QTest::mouseClick(form->Button4, Qt::LeftButton);
+    EXPECT_EQ(form->Edit_name->text(), "Vellomar Ring");
+}
+
+TEST_F(WindowForms, ASlotsTrackFileIsLoadedInItsFolderAndSlot)
+{
+    start(track("VLTRACK1.vlt"));
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
+    EXPECT_TRUE(errorLines.isEmpty());
+    EXPECT_EQ(CurrentFolder(), Canonical(tracks()));
+    EXPECT_EQ(form->ComboBox_filename->currentText(), "VLTRACK1");
+    EXPECT_TRUE(form->ComboBox_filename->hasFocus());
+    EXPECT_EQ(form->Edit_name->text(), "Vellomar Ring");
+    EXPECT_EQ(form->SEx_1->text(), "39");
+    EXPECT_EQ(form->SE_dir->text(), "64");
+    EXPECT_EQ(form->SEk1x1->text(), "42");
+
+    // The map as the file holds it, drawn on the screen.
+    LineBuffer buffer;
+    const LoadedTrack file = ReadTrack("VLTRACK1", buffer);
+    EXPECT_EQ(form->Label1->text(), file.label);
+    ::TrackMap expected;
+    for (int y = 0; y < TrackMap::Rows; ++y)
+        for (int x = 0; x < TrackMap::Columns; ++x)
+            expected.write(x, y, file.codes[y * 64 + x]);
+    EXPECT_EQ(form->TrackMap, expected);
+    QImage drawn(512, 256, QImage::Format_RGB32);
+    drawn.fill(Qt::white);
+    RenderMap(drawn, expected, form->TileSheet);
+    EXPECT_EQ(form->Image2->grab().toImage().convertToFormat(QImage::Format_RGB32), drawn);
+
+    // "Save" writes back into that folder, byte for byte.
+    QTest::mouseClick(form->Button5, Qt::LeftButton);
+    EXPECT_EQ(ReadBytes(track("VLTRACK1.vlt")), ReadBytes(SampleTrack));
+}
+
+TEST_F(WindowForms, AFileItCannotTakeIsReportedAndTheWindowStartsUntouched)
+{
+    WriteBytes(track("track.vlt"), ReadBytes(SampleTrack));
+    WriteBytes(track("vltrack1.vlt"), ReadBytes(SampleTrack));
+    QByteArray bad = ReadBytes(SampleTrack);
+    bad.replace("\r\n64\r\n", "\r\n6 4\r\n");
+    WriteBytes(track("VLTRACK2.vlt"), bad);
+    WriteProtectedProgram(track("VLTRACK3.8xp").toStdString(), "VLTRACK3", std::vector<uint8_t>(100, 1));
+
+    struct Case {
+        QString argument;
+        QString message;
+    };
+    const Case cases[] = {
+        {track("track.vlt"), "track.vlt is not the track file of a slot (VLTRACK0.vlt to VLTRACKZ.vlt)"},
+        {track("vltrack1.vlt"), "vltrack1.vlt is not the track file of a slot (VLTRACK0.vlt to VLTRACKZ.vlt)"},
+        {track("VLTRACK1.asm"), "VLTRACK1.asm is not the track file of a slot (VLTRACK0.vlt to VLTRACKZ.vlt)"},
+        {track("VLTRACK5.vlt"), "Impossible d'ouvrir le fichier VLTRACK5.vlt"},
+        {"missing/VLTRACK1.vlt", "Impossible d'ouvrir le fichier missing/VLTRACK1.vlt"},
+        {track("VLTRACK2.vlt"), QString::fromUtf8("'6 4' n'est pas une valeur entière correcte")},
+        {track("VLTRACK3.8xp"), track("VLTRACK3.8xp") + ": a block of 100 bytes is no exported track (those hold 2103)"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.argument.toStdString());
+        boxes.clear();
+        errorLines.clear();
+        start(c.argument);
+        EXPECT_EQ(errorLines, QStringList{ErrorLine(c.message)});
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_EQ(boxes[0], ErrorBoxText(c.message));
+        expectUntouched();
+        form.reset();
+    }
+}
+
+} // namespace
