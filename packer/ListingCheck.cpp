@@ -1,10 +1,20 @@
 #include "packer/ListingCheck.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+// The assembler takes a form feed as a blank too; a vertical tab it refuses
+// anyway, so counting it as a blank only makes the check see more.
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\f' || c == '\v'; }
+
+// Characters of a symbol or directive name; bytes above 127 belong to names too.
+bool IsNameChar(char c)
+{
+    const auto u = static_cast<unsigned char>(c);
+    return std::isalnum(u) || c == '_' || c == '.' || c == '$' || u >= 0x80;
+}
 
 std::string_view Trim(std::string_view s)
 {
@@ -15,17 +25,59 @@ std::string_view Trim(std::string_view s)
     return s;
 }
 
-// The items after ".db", or nothing if the line is no byte definition.
-bool ByteItems(std::string_view line, std::string_view &items)
+std::string Lower(std::string_view s)
 {
-    line = Trim(line);
-    if (line.size() < 3 || line[0] != '.' || std::tolower(static_cast<unsigned char>(line[1])) != 'd'
-        || std::tolower(static_cast<unsigned char>(line[2])) != 'b')
-        return false;
-    if (line.size() > 3 && !IsBlank(line[3]))
-        return false;
-    items = line.substr(3);
-    return true;
+    std::string lower(s);
+    for (char &c : lower)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return lower;
+}
+
+// How a directive lays out bytes: a list of bytes and strings, or a count of
+// bytes filled with one value.
+enum class ByteForm { None, List, Fill };
+
+// Every spelling the assembler takes for bytes, with or without the leading
+// dot, in any letter case.
+ByteForm FormOf(std::string_view directive)
+{
+    std::string name = Lower(directive);
+    if (!name.empty() && name.front() == '.')
+        name.erase(0, 1);
+    if (name == "db" || name == "defb" || name == "defm" || name == "byte" || name == "dc.b")
+        return ByteForm::List;
+    if (name == "ds" || name == "defs" || name == "ds.b" || name == "space" || name == "skip" || name == "dcb.b")
+        return ByteForm::Fill;
+    return ByteForm::None;
+}
+
+// The directive of a statement behind its labels ("name:" or "\"name\":"),
+// and the text after it; ByteForm::None if it is no byte definition.
+ByteForm ByteStatement(std::string_view line, std::string_view &items)
+{
+    std::size_t at = 0;
+    for (;;) {
+        while (at < line.size() && IsBlank(line[at]))
+            ++at;
+        std::size_t end = at;
+        if (end < line.size() && line[end] == '"') {
+            end = line.find('"', end + 1);
+            if (end == std::string_view::npos || end + 1 >= line.size() || line[end + 1] != ':')
+                return ByteForm::None;
+            at = end + 2;
+            continue;
+        }
+        while (end < line.size() && IsNameChar(line[end]))
+            ++end;
+        if (end == at)
+            return ByteForm::None;
+        if (end < line.size() && line[end] == ':') {
+            at = end + 1;
+            continue;
+        }
+        items = line.substr(end);
+        return FormOf(line.substr(at, end - at));
+    }
 }
 
 // A plain decimal number: an optional "-", then "0" or digits without a
@@ -52,9 +104,43 @@ std::string CheckNumber(std::string_view item)
     return {};
 }
 
-// Checks the comma-separated items of one ".db" line; "" when they are fine.
+// A count of bytes: digits without a leading zero.
+std::string CheckCount(std::string_view item)
+{
+    item = Trim(item);
+    if (item.empty())
+        return "missing value";
+    for (char c : item)
+        if (!std::isdigit(static_cast<unsigned char>(c)))
+            return "\"" + std::string(item) + "\" is not a count of bytes";
+    if (item.size() > 1 && item.front() == '0')
+        return "\"" + std::string(item) + "\" has a leading zero";
+    return {};
+}
+
+// Checks "count" or "count,value" of a fill; "" when they are fine.
+std::string CheckFill(std::string_view items)
+{
+    items = items.substr(0, items.find(';'));
+    const std::size_t comma = items.find(',');
+    if (std::string problem = CheckCount(items.substr(0, comma)); !problem.empty())
+        return problem;
+    if (comma == std::string_view::npos)
+        return {};
+    const std::string_view value = Trim(items.substr(comma + 1));
+    if (value.find(',') != std::string_view::npos)
+        return "unexpected text after a value";
+    if (value.empty())
+        return "missing value";
+    return CheckNumber(value);
+}
+
+// Checks the comma-separated items of a byte list; "" when they are fine.
 std::string CheckItems(std::string_view items)
 {
+    // Glued to the directive, a string becomes a single zero byte.
+    if (!items.empty() && items.front() == '"')
+        return "a string needs a blank after the directive";
     std::size_t at = 0;
     for (;;) {
         while (at < items.size() && IsBlank(items[at]))
@@ -85,28 +171,57 @@ std::string CheckItems(std::string_view items)
     }
 }
 
+// The problem of one statement; "" when it is fine or no byte definition.
+std::string CheckStatement(std::string_view line)
+{
+    std::string_view items;
+    switch (ByteStatement(line, items)) {
+    case ByteForm::List:
+        return CheckItems(items);
+    case ByteForm::Fill:
+        return CheckFill(items);
+    case ByteForm::None:
+        break;
+    }
+    return {};
+}
+
 } // namespace
 
 std::vector<ListingProblem> CheckListing(std::string_view text)
 {
     std::vector<ListingProblem> problems;
     int lineNumber = 0;
-    // Lines end at CR LF, LF or a lone CR: the assembler starts a new
-    // statement at a lone CR too, so every statement it sees gets checked.
     while (!text.empty()) {
-        ++lineNumber;
-        const std::size_t end = text.find_first_of("\r\n");
-        const std::string_view line = text.substr(0, end);
-        std::size_t next = end == std::string_view::npos ? text.size() : end + 1;
-        if (end != std::string_view::npos && text[end] == '\r' && next < text.size() && text[next] == '\n')
-            ++next;
-        text.remove_prefix(next);
+        const std::size_t lf = text.find('\n');
+        std::string_view line = text.substr(0, lf);
+        text.remove_prefix(lf == std::string_view::npos ? text.size() : lf + 1);
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
 
-        std::string_view items;
-        if (!ByteItems(line, items))
-            continue;
-        if (std::string problem = CheckItems(items); !problem.empty())
-            problems.push_back({lineNumber, std::move(problem)});
+        // A lone CR ends a line for the line numbers. The assembler takes it
+        // now as the end of a statement, now as a blank (".db 1<CR>,-1" gives
+        // two bytes), so the line is checked both ways.
+        const int firstLine = lineNumber + 1;
+        bool found = false;
+        std::string_view rest = line;
+        for (;;) {
+            ++lineNumber;
+            const std::size_t cr = rest.find('\r');
+            if (std::string problem = CheckStatement(rest.substr(0, cr)); !problem.empty()) {
+                problems.push_back({lineNumber, std::move(problem)});
+                found = true;
+            }
+            if (cr == std::string_view::npos)
+                break;
+            rest.remove_prefix(cr + 1);
+        }
+        if (!found && lineNumber > firstLine) {
+            std::string joined(line);
+            std::replace(joined.begin(), joined.end(), '\r', ' ');
+            if (std::string problem = CheckStatement(joined); !problem.empty())
+                problems.push_back({firstLine, std::move(problem)});
+        }
     }
     return problems;
 }

@@ -5,12 +5,17 @@
 #include <vector>
 
 // Checks the byte definitions of an editor listing before it is assembled.
-// The assembler only warns about a value outside a byte and wraps it (256
-// becomes 0, -1 becomes 255), so a track holding such a value would turn into
-// a program file that silently differs from the track. Every ".db" item must
-// therefore be a quoted string or a decimal number in 0..255. Other lines
-// (comments, ".END", blank lines) are left to the assembler. Lines end at
-// CR LF, LF or a lone CR.
+// The assembler wraps a negative value without a word (-1 becomes 255, -129
+// becomes 127), so a track holding such a value would turn into a program
+// file that silently differs from the track. A byte definition is found in
+// every form the assembler takes: behind labels ("lbl:", "\"lbl\":"), with
+// or without a blank after the directive, in any letter case, in every
+// spelling of a byte list (db, defb, defm, byte, dc.b) or of a byte fill
+// (ds, defs, ds.b, space, skip, dcb.b), each with or without a leading dot.
+// Every item of a byte list must be a quoted string or a decimal number in
+// 0..255; a fill is a decimal count and an optional value in 0..255. Other
+// lines (comments, ".END", blank lines) are left to the assembler. Lines end
+// at CR LF, LF or a lone CR.
 
 struct ListingProblem {
     int line;            // from 1
