@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <vector>
 
 namespace {
 
@@ -33,9 +34,10 @@ std::string Lower(std::string_view s)
     return lower;
 }
 
-// How a directive lays out bytes: a list of bytes and strings, or a count of
-// bytes filled with one value.
-enum class ByteForm { None, List, Fill };
+// How a directive lays out bytes: a list of bytes and strings; a count of
+// bytes filled with one value; ".fill" (count, size, value: a byte when the
+// size is 1); or an alignment or origin whose gap is filled with a byte.
+enum class ByteForm { None, List, Fill, SizedFill, Align };
 
 // Every spelling the assembler takes for bytes, with or without the leading
 // dot, in any letter case.
@@ -48,6 +50,10 @@ ByteForm FormOf(std::string_view directive)
         return ByteForm::List;
     if (name == "ds" || name == "defs" || name == "ds.b" || name == "space" || name == "skip" || name == "dcb.b")
         return ByteForm::Fill;
+    if (name == "fill")
+        return ByteForm::SizedFill;
+    if (name == "align" || name == "balign" || name == "p2align" || name == "org")
+        return ByteForm::Align;
     return ByteForm::None;
 }
 
@@ -82,14 +88,11 @@ ByteForm ByteStatement(std::string_view line, std::string_view &items)
 
 // A plain decimal number: an optional "-", then "0" or digits without a
 // leading zero (the assembler would read "012" as octal).
-std::string CheckNumber(std::string_view item)
+std::string CheckDecimal(std::string_view item)
 {
     std::string_view digits = item;
-    bool negative = false;
-    if (!digits.empty() && digits.front() == '-') {
-        negative = true;
+    if (!digits.empty() && digits.front() == '-')
         digits.remove_prefix(1);
-    }
     bool allDigits = !digits.empty();
     for (char c : digits)
         allDigits = allDigits && std::isdigit(static_cast<unsigned char>(c));
@@ -97,6 +100,16 @@ std::string CheckNumber(std::string_view item)
         return "\"" + std::string(item) + "\" is not a decimal number";
     if (digits.size() > 1 && digits.front() == '0')
         return "\"" + std::string(item) + "\" has a leading zero";
+    return {};
+}
+
+// A decimal number in 0..255.
+std::string CheckNumber(std::string_view item)
+{
+    if (std::string problem = CheckDecimal(item); !problem.empty())
+        return problem;
+    const bool negative = item.front() == '-';
+    const std::string_view digits = item.substr(negative ? 1 : 0);
     const bool tooLong = digits.size() > 3;
     const int value = tooLong ? 0 : std::stoi(std::string(digits));
     if (tooLong || value > 255 || (negative && value != 0))
@@ -104,12 +117,12 @@ std::string CheckNumber(std::string_view item)
     return {};
 }
 
-// A count of bytes: digits without a leading zero.
+// What an argument of a fill or an alignment must be.
+enum class Argument { Count, Byte, Number };
+
+// A count: digits without a leading zero.
 std::string CheckCount(std::string_view item)
 {
-    item = Trim(item);
-    if (item.empty())
-        return "missing value";
     for (char c : item)
         if (!std::isdigit(static_cast<unsigned char>(c)))
             return "\"" + std::string(item) + "\" is not a count of bytes";
@@ -118,21 +131,39 @@ std::string CheckCount(std::string_view item)
     return {};
 }
 
-// Checks "count" or "count,value" of a fill; "" when they are fine.
-std::string CheckFill(std::string_view items)
+// Checks the comma-separated arguments of a fill or an alignment, each of
+// its kind; fewer are fine. "" when they are fine.
+std::string CheckArguments(std::string_view items, ByteForm form)
 {
     items = items.substr(0, items.find(';'));
-    const std::size_t comma = items.find(',');
-    if (std::string problem = CheckCount(items.substr(0, comma)); !problem.empty())
-        return problem;
-    if (comma == std::string_view::npos)
-        return {};
-    const std::string_view value = Trim(items.substr(comma + 1));
-    if (value.find(',') != std::string_view::npos)
+    std::vector<std::string_view> arguments;
+    for (;;) {
+        const std::size_t comma = items.find(',');
+        arguments.push_back(Trim(items.substr(0, comma)));
+        if (comma == std::string_view::npos)
+            break;
+        items.remove_prefix(comma + 1);
+    }
+    std::vector<Argument> kinds{Argument::Count, Argument::Byte};
+    if (form == ByteForm::Align)
+        kinds.push_back(Argument::Count);
+    if (form == ByteForm::SizedFill) {
+        // The value is a byte only when each piece is one byte long.
+        const bool bytes = arguments.size() < 2 || arguments[1] == "1";
+        kinds = {Argument::Count, Argument::Count, bytes ? Argument::Byte : Argument::Number};
+    }
+    if (arguments.size() > kinds.size())
         return "unexpected text after a value";
-    if (value.empty())
-        return "missing value";
-    return CheckNumber(value);
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        if (arguments[i].empty())
+            return "missing value";
+        const std::string problem = kinds[i] == Argument::Count ? CheckCount(arguments[i])
+                                    : kinds[i] == Argument::Byte ? CheckNumber(arguments[i])
+                                                                  : CheckDecimal(arguments[i]);
+        if (!problem.empty())
+            return problem;
+    }
+    return {};
 }
 
 // Checks the comma-separated items of a byte list; "" when they are fine.
@@ -175,11 +206,14 @@ std::string CheckItems(std::string_view items)
 std::string CheckStatement(std::string_view line)
 {
     std::string_view items;
-    switch (ByteStatement(line, items)) {
+    const ByteForm form = ByteStatement(line, items);
+    switch (form) {
     case ByteForm::List:
         return CheckItems(items);
     case ByteForm::Fill:
-        return CheckFill(items);
+    case ByteForm::SizedFill:
+    case ByteForm::Align:
+        return CheckArguments(items, form);
     case ByteForm::None:
         break;
     }

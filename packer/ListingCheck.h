@@ -10,12 +10,14 @@
 // file that silently differs from the track. A byte definition is found in
 // every form the assembler takes: behind labels ("lbl:", "\"lbl\":"), with
 // or without a blank after the directive, in any letter case, in every
-// spelling of a byte list (db, defb, defm, byte, dc.b) or of a byte fill
-// (ds, defs, ds.b, space, skip, dcb.b), each with or without a leading dot.
-// Every item of a byte list must be a quoted string or a decimal number in
-// 0..255; a fill is a decimal count and an optional value in 0..255. Other
-// lines (comments, ".END", blank lines) are left to the assembler. Lines end
-// at CR LF, LF or a lone CR.
+// spelling of a byte list (db, defb, defm, byte, dc.b), of a byte fill (ds,
+// defs, ds.b, space, skip, dcb.b, fill) or of an alignment or origin whose
+// gap is filled (align, balign, p2align, org), each with or without a
+// leading dot. Every item of a byte list must be a quoted string or a
+// decimal number in 0..255; a fill or an alignment takes decimal counts and
+// a fill byte in 0..255 (a ".fill" of pieces longer than one byte takes any
+// decimal value). Other lines (comments, ".END", blank lines) are left to
+// the assembler. Lines end at CR LF, LF or a lone CR.
 
 struct ListingProblem {
     int line;            // from 1

@@ -95,7 +95,23 @@ INSTANTIATE_TEST_SUITE_P(Fills, ListingForm, testing::Values(
     FormCase{".ds -1", "\"-1\" is not a count of bytes", "error"},
     FormCase{".ds 010", "\"010\" has a leading zero", "00000000000000000000"},
     FormCase{".ds 3", nullptr, "000000"},
-    FormCase{".dcb.b 2,255", nullptr, "ffff"}));
+    FormCase{".dcb.b 2,255", nullptr, "ffff"},
+    FormCase{".fill 2,1,-1", MinusOne, "ffff"},
+    FormCase{"FILL 2,1,256", "value 256 is outside 0..255", "0000"},
+    FormCase{".fill 2", nullptr, "0000"},
+    FormCase{".fill 2,2,-1", nullptr, "ffffffff"}, // a word, not a byte
+    FormCase{".fill 1,2,300", nullptr, "2c01"},
+    FormCase{".fill 1,2,0x1", "\"0x1\" is not a decimal number", "0100"}));
+
+// The gap before an alignment or an origin is filled with a byte too.
+INSTANTIATE_TEST_SUITE_P(Alignments, ListingForm, testing::Values(
+    FormCase{".db 1\n.balign 4,-1", MinusOne, "01ffffff"},
+    FormCase{".db 1\n.balign 4,256", "value 256 is outside 0..255", "01000000"},
+    FormCase{".db 1\n.align 2,-1", MinusOne, "01ffffff"},
+    FormCase{".db 1\n.p2align 2,-1", MinusOne, "01ffffff"},
+    FormCase{".db 1\nORG 3,-1", MinusOne, "01ffff"},
+    FormCase{".db 1\n.balign 4,255,3", nullptr, "01ffffff"},
+    FormCase{".db 1\n.org 3", nullptr, "010000"}));
 
 INSTANTIATE_TEST_SUITE_P(BlanksAndLabels, ListingForm, testing::Values(
     FormCase{".db-1", MinusOne, "ff"},
