@@ -1,6 +1,5 @@
 #include "packer/ListingCheck.h"
 
-#include <algorithm>
 #include <cctype>
 #include <vector>
 
@@ -220,41 +219,96 @@ std::string CheckStatement(std::string_view line)
     return {};
 }
 
+// A piece of a line, up to a lone CR or the line's end, and its line number.
+struct Piece {
+    std::string text;
+    int line;
+};
+
+// The listing's lines as the assembler reads them: a block comment
+// ("/* ... */", which may run over line ends and so join lines) becomes one
+// blank; a ";" comment runs to the line feed. A lone CR ends a line for the
+// line numbers; the pieces between lone CRs are kept apart.
+std::vector<std::vector<Piece>> SplitLines(std::string_view text)
+{
+    enum class State { Code, String, LineComment, BlockComment };
+    std::vector<std::vector<Piece>> lines;
+    int line = 1;
+    std::vector<Piece> current{{std::string(), line}};
+    State state = State::Code;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        const char next = i + 1 < text.size() ? text[i + 1] : '\0';
+        if (c == '\n' || c == '\r') {
+            const bool lineFeed = c == '\n' || next == '\n';
+            if (c == '\r' && next == '\n')
+                ++i;
+            ++line;
+            if (state == State::BlockComment)
+                continue;
+            if (lineFeed) {
+                lines.push_back(std::move(current));
+                current = {{std::string(), line}};
+                state = State::Code;
+            } else {
+                current.push_back({std::string(), line});
+            }
+            continue;
+        }
+        switch (state) {
+        case State::BlockComment:
+            if (c == '*' && next == '/') {
+                ++i;
+                state = State::Code;
+                current.back().text += ' ';
+            }
+            continue;
+        case State::Code:
+            if (c == '/' && next == '*') {
+                ++i;
+                state = State::BlockComment;
+                continue;
+            }
+            if (c == '"')
+                state = State::String;
+            else if (c == ';')
+                state = State::LineComment;
+            break;
+        case State::String:
+            if (c == '"')
+                state = State::Code;
+            break;
+        case State::LineComment:
+            break;
+        }
+        current.back().text += c;
+    }
+    lines.push_back(std::move(current));
+    return lines;
+}
+
 } // namespace
 
 std::vector<ListingProblem> CheckListing(std::string_view text)
 {
     std::vector<ListingProblem> problems;
-    int lineNumber = 0;
-    while (!text.empty()) {
-        const std::size_t lf = text.find('\n');
-        std::string_view line = text.substr(0, lf);
-        text.remove_prefix(lf == std::string_view::npos ? text.size() : lf + 1);
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
-
-        // A lone CR ends a line for the line numbers. The assembler takes it
-        // now as the end of a statement, now as a blank (".db 1<CR>,-1" gives
-        // two bytes), so the line is checked both ways.
-        const int firstLine = lineNumber + 1;
+    for (const std::vector<Piece> &pieces : SplitLines(text)) {
+        // The assembler takes a lone CR now as the end of a statement, now as
+        // a blank (".db 1<CR>,-1" gives two bytes), so the line is checked
+        // both ways.
         bool found = false;
-        std::string_view rest = line;
-        for (;;) {
-            ++lineNumber;
-            const std::size_t cr = rest.find('\r');
-            if (std::string problem = CheckStatement(rest.substr(0, cr)); !problem.empty()) {
-                problems.push_back({lineNumber, std::move(problem)});
+        for (const Piece &piece : pieces) {
+            if (std::string problem = CheckStatement(piece.text); !problem.empty()) {
+                problems.push_back({piece.line, std::move(problem)});
                 found = true;
             }
-            if (cr == std::string_view::npos)
-                break;
-            rest.remove_prefix(cr + 1);
         }
-        if (!found && lineNumber > firstLine) {
-            std::string joined(line);
-            std::replace(joined.begin(), joined.end(), '\r', ' ');
+        if (!found && pieces.size() > 1) {
+            std::string joined;
+            for (const Piece &piece : pieces)
+                joined += piece.text + ' ';
             if (std::string problem = CheckStatement(joined); !problem.empty())
-                problems.push_back({firstLine, std::move(problem)});
+                problems.push_back({pieces.front().line, std::move(problem)});
         }
     }
     return problems;

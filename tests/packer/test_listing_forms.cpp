@@ -143,6 +143,19 @@ INSTANTIATE_TEST_SUITE_P(Items, ListingForm, testing::Values(
     FormCase{".db 0ffh", "\"0ffh\" is not a decimal number", "ff"},
     FormCase{".db - 1", "\"- 1\" is not a decimal number", "ff"}));
 
+// Block comments stand for a blank and may join lines; inside a string or
+// after ";" a "/*" is no comment.
+INSTANTIATE_TEST_SUITE_P(Comments, ListingForm, testing::Values(
+    FormCase{"/* c */ .db -1", MinusOne, "ff"},
+    FormCase{".db/**/-1", MinusOne, "ff"},
+    FormCase{"lbl:/* c */.db -1", MinusOne, "ff"},
+    FormCase{"/* a\n*/ .db -1", MinusOne, "ff"},
+    FormCase{".db 1 /* a\nb */ ,-1", MinusOne, "01ff"},
+    FormCase{"/*/ .db 2 */ .db 3", nullptr, "03"},
+    FormCase{"/* .db 300 */", nullptr, ""},
+    FormCase{".db 1 ; /*\n.db 2 ; */", nullptr, "0102"},
+    FormCase{".db \"/*\",1\n.db 2 ; */", nullptr, "2f2a0102"}));
+
 TEST(ListingCheck, ALoneCarriageReturnCannotHideAByte)
 {
     // The assembler reads ".db 1<CR>,-1" as one statement of two bytes.
@@ -151,6 +164,15 @@ TEST(ListingCheck, ALoneCarriageReturnCannotHideAByte)
     ASSERT_EQ(problems.size(), 1u);
     EXPECT_EQ(problems[0].line, 2);
     EXPECT_EQ(problems[0].message, "value -1 is outside 0..255");
+}
+
+TEST(ListingCheck, LinesKeepTheirNumbersAcrossCommentsAndCarriageReturns)
+{
+    const auto problems = CheckListing("/* one\ntwo */ .db -1\r\n.db 0\r.db -2\n/*\r*/.db -3\n");
+    ASSERT_EQ(problems.size(), 3u);
+    EXPECT_EQ(problems[0].line, 1);
+    EXPECT_EQ(problems[1].line, 4);
+    EXPECT_EQ(problems[2].line, 5);
 }
 
 } // namespace
