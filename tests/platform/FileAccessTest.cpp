@@ -2,6 +2,7 @@
 #include "platform/FileAccess.h"
 #include "tests/platform/FileSizeLimit.h"
 #include "tests/platform/PipeWatchdog.h"
+#include "tests/platform/SyncReplacement.h"
 
 #include <QDir>
 #include <QFile>
@@ -38,18 +39,6 @@ mode_t ModeOf(const QString &path)
     struct stat status {};
     return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_mode & 07777 : mode_t(-1);
 }
-
-// Puts in a sync for the life of the object, then the one it replaced.
-class SyncReplacement {
-public:
-    explicit SyncReplacement(SyncToDisk sync) : m_old(ReplaceSyncToDisk(std::move(sync))) {}
-    ~SyncReplacement() { ReplaceSyncToDisk(std::move(m_old)); }
-    SyncReplacement(const SyncReplacement &) = delete;
-    SyncReplacement &operator=(const SyncReplacement &) = delete;
-
-private:
-    SyncToDisk m_old;
-};
 
 class FileAccess : public testing::Test {
 protected:

@@ -3,6 +3,7 @@
 #include "FormFixture.h"
 
 #include "tests/platform/PipeWatchdog.h"
+#include "tests/platform/SyncReplacement.h"
 #include "track/TileSheet.h"
 
 #include <QFile>
@@ -276,4 +277,21 @@ TEST_F(FilesTest, AReadOnlyFileIsNeitherSavedNorExportedOverEvenByRoot)
         EXPECT_EQ(status.st_mode & 07777, 0444u) << name;
     }
     EXPECT_EQ(form->RecordCount, 1);
+}
+
+TEST_F(FilesTest, AFailedSyncIsReportedAndKeepsTheOldFiles)
+{
+    WriteBytes(path("VLTRACK0.vlt"), "old track\r\n");
+    WriteBytes(path("VLTRACK0.asm"), "old listing\r\n");
+    {
+        SyncReplacement failingSync([](int) { return false; });
+        QTest::mouseClick(form->Button5, Qt::LeftButton);
+        QTest::mouseClick(form->Button3, Qt::LeftButton);
+    }
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].text, "Erreur d'écriture dans le flux.");
+    EXPECT_EQ(boxes[1].text, "Erreur d'écriture dans le flux.");
+    EXPECT_EQ(ReadBytes(path("VLTRACK0.vlt")), "old track\r\n");
+    EXPECT_EQ(ReadBytes(path("VLTRACK0.asm")), "old listing\r\n");
+    EXPECT_EQ(QDir().entryList(QDir::Files), QStringList({"VLTRACK0.asm", "VLTRACK0.vlt"}));
 }
