@@ -5,9 +5,10 @@
 #include <vector>
 
 // Checks the byte definitions of an editor listing before it is assembled.
-// The assembler wraps a negative value without a word (-1 becomes 255, -129
-// becomes 127), so a track holding such a value would turn into a program
-// file that silently differs from the track. A byte definition is found in
+// The assembler wraps a value outside a byte: 256 becomes 0 with a mere
+// warning, a negative value without any (-1 becomes 255, -129 becomes 127),
+// so a track holding such a value would turn into a program file that
+// silently differs from the track. A byte definition is found in
 // every form the assembler takes: behind labels ("lbl:", "\"lbl\":"), with
 // or without a blank after the directive, in any letter case, in every
 // spelling of a byte list (db, defb, defm, byte, dc.b), of a byte fill (ds,
