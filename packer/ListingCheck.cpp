@@ -35,8 +35,9 @@ std::string Lower(std::string_view s)
 
 // How a directive lays out bytes: a list of bytes and strings; a count of
 // bytes filled with one value; ".fill" (count, size, value: a byte when the
-// size is 1); or an alignment or origin whose gap is filled with a byte.
-enum class ByteForm { None, List, Fill, SizedFill, Align };
+// size is 1); or an alignment or origin whose gap is filled with a byte. An
+// included file could hold any of them, unseen.
+enum class ByteForm { None, List, Fill, SizedFill, Align, Include };
 
 // Every spelling the assembler takes for bytes, with or without the leading
 // dot, in any letter case.
@@ -53,6 +54,8 @@ ByteForm FormOf(std::string_view directive)
         return ByteForm::SizedFill;
     if (name == "align" || name == "balign" || name == "p2align" || name == "org")
         return ByteForm::Align;
+    if (name == "include")
+        return ByteForm::Include;
     return ByteForm::None;
 }
 
@@ -213,6 +216,8 @@ std::string CheckStatement(std::string_view line)
     case ByteForm::SizedFill:
     case ByteForm::Align:
         return CheckArguments(items, form);
+    case ByteForm::Include:
+        return "an included file is not checked";
     case ByteForm::None:
         break;
     }

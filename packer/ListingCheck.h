@@ -17,10 +17,11 @@
 // leading dot. Every item of a byte list must be a quoted string or a
 // decimal number in 0..255; a fill or an alignment takes decimal counts and
 // a fill byte in 0..255 (a ".fill" of pieces longer than one byte takes any
-// decimal value). Other lines (comments, ".END", blank lines) are left to
-// the assembler. Lines end at CR LF, LF or a lone CR (a lone CR is read both
-// as a line end and as a blank, as the assembler does either); a block
-// comment "/* ... */" stands for a blank and may join lines.
+// decimal value). An ".include" is refused: the file it brings in is not
+// checked. Other lines (comments, ".END", blank lines) are left to the
+// assembler. Lines end at CR LF, LF or a lone CR (a lone CR is read both as
+// a line end and as a blank, as the assembler does either); a block comment
+// "/* ... */" stands for a blank and may join lines.
 
 struct ListingProblem {
     int line;            // from 1

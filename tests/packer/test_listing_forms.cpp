@@ -129,7 +129,9 @@ INSTANTIATE_TEST_SUITE_P(BlanksAndLabels, ListingForm, testing::Values(
     FormCase{"\"x y\": .db -1", MinusOne, "ff"},
     FormCase{"lbl: .db 7 ; x: .db -1", nullptr, "07"},
     FormCase{"lbl .db -1", nullptr, "error"}, // a label needs its colon
-    FormCase{".db7", nullptr, "error"}));
+    FormCase{".db7", nullptr, "error"},
+    // The file it brings in is not seen (here there is none).
+    FormCase{"x: INCLUDE \"other.asm\"", "an included file is not checked", "error"}));
 
 // Items the assembler would read in a way the listing's reader would not
 // expect: each is refused, whatever byte it would have become.
