@@ -112,9 +112,10 @@ std::string CheckNumber(std::string_view item)
         return problem;
     const bool negative = item.front() == '-';
     const std::string_view digits = item.substr(negative ? 1 : 0);
-    const bool tooLong = digits.size() > 3;
-    const int value = tooLong ? 0 : std::stoi(std::string(digits));
-    if (tooLong || value > 255 || (negative && value != 0))
+    int value = 0;
+    for (char c : digits.substr(0, 4))
+        value = value * 10 + (c - '0');
+    if (digits.size() > 3 || value > 255 || (negative && value != 0))
         return "value " + std::string(item) + " is outside 0..255";
     return {};
 }
@@ -233,11 +234,12 @@ struct Piece {
 // The listing's lines as the assembler reads them: a block comment
 // ("/* ... */", which may run over line ends and so join lines) becomes one
 // blank; a ";" comment runs to the line feed. A lone CR ends a line for the
-// line numbers; the pieces between lone CRs are kept apart.
-std::vector<std::vector<Piece>> SplitLines(std::string_view text)
+// line numbers; the pieces between lone CRs are kept apart. Each line goes
+// to onLine as soon as it is complete.
+template <typename OnLine>
+void SplitLines(std::string_view text, OnLine onLine)
 {
     enum class State { Code, String, LineComment, BlockComment };
-    std::vector<std::vector<Piece>> lines;
     int line = 1;
     std::vector<Piece> current{{std::string(), line}};
     State state = State::Code;
@@ -252,8 +254,8 @@ std::vector<std::vector<Piece>> SplitLines(std::string_view text)
             if (state == State::BlockComment)
                 continue;
             if (lineFeed) {
-                lines.push_back(std::move(current));
-                current = {{std::string(), line}};
+                onLine(current);
+                current.assign(1, Piece{std::string(), line});
                 state = State::Code;
             } else {
                 current.push_back({std::string(), line});
@@ -288,8 +290,7 @@ std::vector<std::vector<Piece>> SplitLines(std::string_view text)
         }
         current.back().text += c;
     }
-    lines.push_back(std::move(current));
-    return lines;
+    onLine(current);
 }
 
 } // namespace
@@ -297,7 +298,7 @@ std::vector<std::vector<Piece>> SplitLines(std::string_view text)
 std::vector<ListingProblem> CheckListing(std::string_view text)
 {
     std::vector<ListingProblem> problems;
-    for (const std::vector<Piece> &pieces : SplitLines(text)) {
+    SplitLines(text, [&problems](const std::vector<Piece> &pieces) {
         // The assembler takes a lone CR now as the end of a statement, now as
         // a blank (".db 1<CR>,-1" gives two bytes), so the line is checked
         // both ways.
@@ -315,6 +316,6 @@ std::vector<ListingProblem> CheckListing(std::string_view text)
             if (std::string problem = CheckStatement(joined); !problem.empty())
                 problems.push_back({pieces.front().line, std::move(problem)});
         }
-    }
+    });
     return problems;
 }
