@@ -170,6 +170,8 @@ std::string CheckArguments(std::string_view items, ByteForm form)
 }
 
 // Checks the comma-separated items of a byte list; "" when they are fine.
+// After a value, ";" and "#" end the list (the assembler takes "#" as a
+// comment after db, defb and defm and refuses it after the others).
 std::string CheckItems(std::string_view items)
 {
     // Glued to the directive, a string becomes a single zero byte.
@@ -186,7 +188,7 @@ std::string CheckItems(std::string_view items)
             at = close + 1;
         } else {
             std::size_t end = at;
-            while (end < items.size() && items[end] != ',' && items[end] != ';')
+            while (end < items.size() && items[end] != ',' && items[end] != ';' && items[end] != '#')
                 ++end;
             const std::string_view item = Trim(items.substr(at, end - at));
             if (item.empty())
@@ -197,7 +199,7 @@ std::string CheckItems(std::string_view items)
         }
         while (at < items.size() && IsBlank(items[at]))
             ++at;
-        if (at == items.size() || items[at] == ';')
+        if (at == items.size() || items[at] == ';' || items[at] == '#')
             return {};
         if (items[at] != ',')
             return "unexpected text after a value";
@@ -230,6 +232,13 @@ struct Piece {
     std::string text;
     int line;
 };
+
+// Whether only blanks and labels come before: a statement would begin here.
+bool AtStatementStart(std::string_view before)
+{
+    before = Trim(before);
+    return before.empty() || before.back() == ':';
+}
 
 // The listing's lines as the assembler reads them: a block comment
 // ("/* ... */", which may run over line ends and so join lines) becomes one
@@ -276,9 +285,12 @@ void SplitLines(std::string_view text, OnLine onLine)
                 state = State::BlockComment;
                 continue;
             }
+            // A "#" where a statement begins makes the rest of the line a
+            // comment, in which "/*" opens nothing; further on, the
+            // assembler still opens a block comment after it.
             if (c == '"')
                 state = State::String;
-            else if (c == ';')
+            else if (c == ';' || (c == '#' && AtStatementStart(current.back().text)))
                 state = State::LineComment;
             break;
         case State::String:

@@ -156,7 +156,16 @@ INSTANTIATE_TEST_SUITE_P(Comments, ListingForm, testing::Values(
     FormCase{"/*/ .db 2 */ .db 3", nullptr, "03"},
     FormCase{"/* .db 300 */", nullptr, ""},
     FormCase{".db 1 ; /*\n.db 2 ; */", nullptr, "0102"},
-    FormCase{".db \"/*\",1\n.db 2 ; */", nullptr, "2f2a0102"}));
+    FormCase{".db \"/*\",1\n.db 2 ; */", nullptr, "2f2a0102"},
+    // "#" comments the rest of a line; where a statement begins, "/*" in
+    // it opens nothing.
+    FormCase{"# /*\n.db -1\n# */", MinusOne, "ff"},
+    FormCase{"  x: # /*\n.db -1\n# */", MinusOne, "ff"},
+    FormCase{".db 1 # /*\n.db -1\n# */", nullptr, "01"},
+    FormCase{".db 1 # ,-1", nullptr, "01"},
+    FormCase{".db \"#\",1 #,-1", nullptr, "2301"},
+    FormCase{".byte 1 # ,-1", nullptr, "error"}, // "#" is a comment only after db, defb and defm
+    FormCase{".ds 2 # ,-1", "\"2 #\" is not a count of bytes", "error"}));
 
 TEST(ListingCheck, ALoneCarriageReturnCannotHideAByte)
 {
