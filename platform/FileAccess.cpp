@@ -3,7 +3,16 @@
 #include "platform/EditorError.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
+
+#include <utility>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -12,21 +21,93 @@ namespace {
     throw EditorError(QStringLiteral("Impossible d'ouvrir le fichier %1").arg(fileName));
 }
 
+[[noreturn]] void ThrowCreateError(const QString &fileName)
+{
+    throw EditorError(QStringLiteral("Impossible de créer le fichier %1").arg(fileName));
+}
+
+[[noreturn]] void ThrowWriteError()
+{
+    throw EditorError(QStringLiteral("Erreur d'écriture dans le flux"));
+}
+
+#ifdef Q_OS_UNIX
+bool SyncFile(int fd) { return ::fsync(fd) == 0; }
+#else
+// QSaveFile::commit syncs on its own there (and ignores a failure).
+bool SyncFile(int) { return true; }
+#endif
+
+SyncToDisk &CurrentSync()
+{
+    static SyncToDisk sync = SyncFile;
+    return sync;
+}
+
+// Opens a regular file for reading without ever waiting: a named pipe, a
+// device or a folder is refused before it is opened (opening a pipe waits
+// for a writer, reading a device may never end), and the open itself does
+// not wait should one take the file's place meanwhile.
+void OpenForReading(QFile &file, const QString &fileName)
+{
+#ifdef Q_OS_UNIX
+    const QByteArray name = QFile::encodeName(fileName);
+    struct stat status {};
+    if (::stat(name.constData(), &status) != 0 || !S_ISREG(status.st_mode))
+        ThrowOpenError(fileName);
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        ThrowOpenError(fileName);
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)
+        || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        ThrowOpenError(fileName);
+    }
+#else
+    if (!QFileInfo(fileName).isFile() || !file.open(QIODevice::ReadOnly))
+        ThrowOpenError(fileName);
+#endif
+}
+
+// Whether an existing entry of that name must not be replaced: anything but
+// a regular file, or a read-only one. Root passes every permission check,
+// so a file that nobody may write counts as read-only for root too.
+bool MustNotReplace(const QString &fileName)
+{
+#ifdef Q_OS_UNIX
+    const QByteArray name = QFile::encodeName(fileName);
+    struct stat status {};
+    if (::stat(name.constData(), &status) != 0)
+        return false; // nothing there yet; QSaveFile tells whether it can be created
+    if (!S_ISREG(status.st_mode))
+        return true;
+    if ((status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+        return true;
+    return ::faccessat(AT_FDCWD, name.constData(), W_OK, AT_EACCESS) != 0;
+#else
+    const QFileInfo info(fileName);
+    return info.exists() && (!info.isFile() || !info.isWritable());
+#endif
+}
+
 } // namespace
+
+SyncToDisk ReplaceSyncToDisk(SyncToDisk sync)
+{
+    return std::exchange(CurrentSync(), std::move(sync));
+}
 
 QByteArray ReadWholeFile(const QString &fileName)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        ThrowOpenError(fileName);
+    QFile file;
+    OpenForReading(file, fileName);
     return file.readAll();
 }
 
 std::optional<QByteArray> ReadFileUpTo(const QString &fileName, qint64 maxBytes)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        ThrowOpenError(fileName);
+    QFile file;
+    OpenForReading(file, fileName);
     QByteArray bytes = file.read(maxBytes + 1);
     if (bytes.size() > maxBytes)
         return std::nullopt;
@@ -35,20 +116,20 @@ std::optional<QByteArray> ReadFileUpTo(const QString &fileName, qint64 maxBytes)
 
 void WriteWholeFile(const QString &fileName, const QByteArray &bytes)
 {
+    if (MustNotReplace(fileName))
+        ThrowCreateError(fileName);
     QSaveFile file(fileName);
     // Unbuffered: a buffered QSaveFile can lose a failed final flush and
     // commit a cut file.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        throw EditorError(QStringLiteral("Impossible de créer le fichier %1").arg(fileName));
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
+        ThrowCreateError(fileName);
+    // QSaveFile::commit ignores a failed sync, so the bytes are synced here,
+    // before the new file takes the old one's place.
+    if (file.write(bytes) != bytes.size() || !file.flush() || !CurrentSync()(file.handle())) {
         file.cancelWriting();
-        throw EditorError(QStringLiteral("Erreur d'écriture dans le flux"));
+        ThrowWriteError();
     }
-    if (!file.commit()) {
-        // The bytes went out but the new file could not take the old one's
-        // place: as far as the user can tell it was never created.
-        if (file.error() == QFileDevice::RenameError)
-            throw EditorError(QStringLiteral("Impossible de créer le fichier %1").arg(fileName));
-        throw EditorError(QStringLiteral("Erreur d'écriture dans le flux"));
-    }
+    // A failed rename leaves the old file and removes the new one.
+    if (!file.commit())
+        ThrowWriteError();
 }

@@ -1,21 +1,16 @@
 #pragma once
 
+#include "track/rules/FieldRules.h"
+
 #include <QString>
 #include <QStringList>
 #include <array>
 #include <cstdint>
 
-// The track's numbers, their ranges and the rules by which a field's value is
-// read and set. The numbers travel in the order of the track file and the
-// export: car x 1..8, car y 1..8, the start heading, then for checkpoints
-// 1..4 xmin, xmax, ymin, ymax.
-
-struct FieldRange {
-    int32_t min;
-    int32_t max;
-    int32_t step;
-    int32_t initial;
-};
+// The track's numbers and their ranges; the rules by which a field's value
+// is read and set are in track/rules. The numbers travel in the order of the
+// track file and the export: car x 1..8, car y 1..8, the start heading, then
+// for checkpoints 1..4 xmin, xmax, ymin, ymax.
 
 inline constexpr FieldRange PositionRange{0, 64, 1, 0};
 inline constexpr FieldRange HeadingRange{-1, 256, 16, 0};
@@ -34,12 +29,6 @@ constexpr int CheckpointYMaxIndex(int k) { return 17 + 4 * (k - 1) + 3; }
 
 // The range of the number at an index of TrackNumbers.
 constexpr FieldRange NumberRange(int index) { return index == HeadingIndex ? HeadingRange : PositionRange; }
-
-// Setting a value: limited to the range.
-int32_t LimitToRange(int64_t value, FieldRange range) noexcept;
-// Reading a value from a field's text: the integer conversion, the minimum
-// for text that is not an integer; never limited.
-int32_t ReadFieldValue(QStringView text, FieldRange range) noexcept;
 
 inline const QString InitialTrackName = QStringLiteral("Edit_name");
 inline constexpr int TrackNameTypingLimit = 21;

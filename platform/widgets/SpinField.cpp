@@ -1,7 +1,5 @@
 #include "platform/widgets/SpinField.h"
 
-#include "platform/IntConversion.h"
-
 #include "platform/widgets/Beep.h"
 
 #include <QKeyEvent>
@@ -22,19 +20,18 @@ SpinField::SpinField(QWidget *parent)
 
 void SpinField::setRange(int32_t minimum, int32_t maximum)
 {
-    m_minimum = minimum;
-    m_maximum = std::max(minimum, maximum);
+    m_range.min = minimum;
+    m_range.max = std::max(minimum, maximum);
 }
 
 int32_t SpinField::value() const
 {
-    return TryStrToInt(lineEdit()->text()).value_or(m_minimum);
+    return ReadFieldValue(lineEdit()->text(), m_range);
 }
 
 void SpinField::setValue(int64_t value)
 {
-    const int64_t limited = std::clamp<int64_t>(value, m_minimum, m_maximum);
-    setText(QString::number(limited));
+    setText(QString::number(LimitToRange(value, m_range)));
 }
 
 void SpinField::setText(const QString &text)
@@ -46,7 +43,7 @@ void SpinField::setText(const QString &text)
 
 void SpinField::stepBy(int steps)
 {
-    setValue(int64_t(value()) + int64_t(steps) * m_step);
+    setValue(int64_t(value()) + int64_t(steps) * m_range.step);
 }
 
 QAbstractSpinBox::StepEnabled SpinField::stepEnabled() const
@@ -109,7 +106,7 @@ void SpinField::focusOutEvent(QFocusEvent *event)
 void SpinField::limitToRange()
 {
     const int32_t read = value();
-    if (read < m_minimum || read > m_maximum)
+    if (LimitToRange(read, m_range) != read)
         setValue(read);
 }
 

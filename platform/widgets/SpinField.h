@@ -1,11 +1,14 @@
 #pragma once
 
+#include "track/rules/FieldRules.h"
+
 #include <QAbstractSpinBox>
 #include <QString>
 #include <cstdint>
 
 // A spin field: a one-line text field with two step buttons whose value is
-// read from its free text.
+// read from its free text. The rules of setting and reading are the track's
+// (LimitToRange, ReadFieldValue):
 // - Setting a value (by the program, a step button or Up/Down) limits it to
 //   the range and writes its decimal form.
 // - Reading converts the text as an integer; text that is no integer reads
@@ -22,10 +25,10 @@ public:
     explicit SpinField(QWidget *parent = nullptr);
 
     void setRange(int32_t minimum, int32_t maximum);
-    int32_t minimum() const { return m_minimum; }
-    int32_t maximum() const { return m_maximum; }
-    void setSingleStep(int32_t step) { m_step = step; }
-    int32_t singleStep() const { return m_step; }
+    int32_t minimum() const { return m_range.min; }
+    int32_t maximum() const { return m_range.max; }
+    void setSingleStep(int32_t step) { m_range.step = step; }
+    int32_t singleStep() const { return m_range.step; }
 
     int32_t value() const;
     void setValue(int64_t value);
@@ -51,7 +54,5 @@ private:
     // Whether a typed character is one the field takes.
     bool acceptsTyped(QChar c) const;
 
-    int32_t m_minimum = 0;
-    int32_t m_maximum = 0;
-    int32_t m_step = 1;
+    FieldRange m_range{0, 0, 1, 0};
 };

@@ -30,6 +30,22 @@ TEST(Cp1252, MapsTheCodePageCharacters)
     }
 }
 
+TEST(Cp1252, TheRowOf0x80To0x9FIsTheCodePagesOwn)
+{
+    // Written out character by character, so a wrong entry of the table
+    // shows; the five bytes the code page leaves undefined are the control
+    // characters of the same number.
+    const QString row = QString::fromUtf16(
+        u"€\u0081‚ƒ„…†‡ˆ‰Š‹Œ\u008dŽ\u008f"
+        u"\u0090‘’“”•–—˜™š›œ\u009džŸ");
+    QByteArray bytes;
+    for (int b = 0x80; b <= 0x9f; ++b)
+        bytes += char(b);
+    ASSERT_EQ(row.size(), 32);
+    EXPECT_EQ(DecodeCp1252(bytes), row);
+    EXPECT_EQ(EncodeCp1252(row), bytes);
+}
+
 TEST(Cp1252, CharactersOutsideTheCodePageBecomeOneQuestionMarkEach)
 {
     // U+0080 is the byte 0x80 in Latin-1 but not here: that byte is the euro.

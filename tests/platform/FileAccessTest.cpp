@@ -1,6 +1,8 @@
 #include "platform/EditorError.h"
 #include "platform/FileAccess.h"
 #include "tests/platform/FileSizeLimit.h"
+#include "tests/platform/PipeWatchdog.h"
+#include "tests/platform/SyncReplacement.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,6 +11,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
 
 namespace {
 
@@ -26,6 +32,12 @@ QByteArray Contents(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
+}
+
+mode_t ModeOf(const QString &path)
+{
+    struct stat status {};
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_mode & 07777 : mode_t(-1);
 }
 
 class FileAccess : public testing::Test {
@@ -91,6 +103,102 @@ TEST_F(FileAccess, AFailedWriteLeavesTheOldFileByteForByte)
         EXPECT_EQ(Contents(path("VLTRACK0.vlt")), old) << size;
         EXPECT_EQ(entries(), QStringList{"VLTRACK0.vlt"}) << size;
     }
+}
+
+TEST_F(FileAccess, ANamedPipeOrADeviceCannotOpenAndNothingWaits)
+{
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path("pipe.vlt")).constData(), 0644), 0);
+    PipeWatchdog watchdog(path("pipe.vlt"));
+    EXPECT_EQ(MessageOf([&] { ReadWholeFile(path("pipe.vlt")); }), "Impossible d'ouvrir le fichier " + path("pipe.vlt"));
+    EXPECT_EQ(MessageOf([&] { ReadFileUpTo(path("pipe.vlt"), 10); }),
+              "Impossible d'ouvrir le fichier " + path("pipe.vlt"));
+    EXPECT_FALSE(watchdog.fired()) << "a read waited on the pipe";
+
+    // A device that never ends, read only up to a limit (read whole it would
+    // take all memory): opened, it would be "too large".
+    ASSERT_TRUE(QFile::link("/dev/zero", path("device.vlt")));
+    EXPECT_EQ(MessageOf([&] { ReadFileUpTo(path("device.vlt"), 10); }),
+              "Impossible d'ouvrir le fichier " + path("device.vlt"));
+}
+
+TEST_F(FileAccess, ARegularFileBehindALinkStillReads)
+{
+    WriteWholeFile(path("real.vlt"), "track");
+    ASSERT_TRUE(QFile::link(path("real.vlt"), path("link.vlt")));
+    EXPECT_EQ(ReadWholeFile(path("link.vlt")), "track");
+    EXPECT_EQ(ReadFileUpTo(path("link.vlt"), 5), QByteArray("track"));
+}
+
+TEST_F(FileAccess, AReadOnlyFileIsRefusedForEveryUserAndLeftAsItWas)
+{
+    // Root passes every permission check, so only the mode bits tell.
+    SCOPED_TRACE(::geteuid() == 0 ? "as root" : "as an ordinary user");
+    const QByteArray old("the old track\r\n");
+    const struct {
+        mode_t mode;
+        bool replaced;
+    } table[] = {{0444, false}, {0400, false}, {0500, false}, {0644, true}, {0600, true}};
+    for (const auto &row : table) {
+        SCOPED_TRACE(testing::Message() << std::oct << row.mode);
+        QFile::remove(path("VLTRACK0.vlt"));
+        WriteWholeFile(path("VLTRACK0.vlt"), old);
+        ASSERT_EQ(::chmod(QFile::encodeName(path("VLTRACK0.vlt")).constData(), row.mode), 0);
+
+        const QString message = MessageOf([&] { WriteWholeFile(path("VLTRACK0.vlt"), "new"); });
+        if (row.replaced) {
+            EXPECT_EQ(message, "(no error)");
+            EXPECT_EQ(Contents(path("VLTRACK0.vlt")), "new");
+        } else {
+            EXPECT_EQ(message, "Impossible de créer le fichier " + path("VLTRACK0.vlt"));
+            EXPECT_EQ(Contents(path("VLTRACK0.vlt")), old);
+        }
+        EXPECT_EQ(ModeOf(path("VLTRACK0.vlt")), row.mode);
+        EXPECT_EQ(entries(), QStringList{"VLTRACK0.vlt"});
+    }
+}
+
+TEST_F(FileAccess, APipeIsNeverReplacedByASave)
+{
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path("VLTRACK0.vlt")).constData(), 0666), 0);
+    EXPECT_EQ(MessageOf([&] { WriteWholeFile(path("VLTRACK0.vlt"), "data"); }),
+              "Impossible de créer le fichier " + path("VLTRACK0.vlt"));
+    struct stat status {};
+    ASSERT_EQ(::stat(QFile::encodeName(path("VLTRACK0.vlt")).constData(), &status), 0);
+    EXPECT_TRUE(S_ISFIFO(status.st_mode)) << "the pipe is still there";
+}
+
+TEST_F(FileAccess, AFailedSyncIsAWriteErrorAndKeepsTheOldFile)
+{
+    const QByteArray old("the old track\r\n");
+    WriteWholeFile(path("VLTRACK0.vlt"), old);
+    const QByteArray bytes(6318, 'x');
+    qint64 sizeWhenSynced = -1;
+    {
+        SyncReplacement failingSync([&](int fd) {
+            struct stat status {};
+            sizeWhenSynced = ::fstat(fd, &status) == 0 ? status.st_size : -2;
+            return false;
+        });
+        EXPECT_EQ(MessageOf([&] { WriteWholeFile(path("VLTRACK0.vlt"), bytes); }), "Erreur d'écriture dans le flux");
+        EXPECT_EQ(MessageOf([&] { WriteWholeFile(path("VLTRACK1.vlt"), bytes); }), "Erreur d'écriture dans le flux");
+    }
+    EXPECT_EQ(sizeWhenSynced, bytes.size()) << "the sync comes after every byte is written";
+    EXPECT_EQ(Contents(path("VLTRACK0.vlt")), old);
+    EXPECT_EQ(entries(), QStringList{"VLTRACK0.vlt"});
+
+    // With the real sync back, the same write goes through.
+    WriteWholeFile(path("VLTRACK0.vlt"), bytes);
+    EXPECT_EQ(Contents(path("VLTRACK0.vlt")), bytes);
+}
+
+TEST_F(FileAccess, AFailedRenameIsAWriteErrorAndLeavesNoTemporaryFile)
+{
+    // Between the sync and the rename a folder takes the file's place, so
+    // the rename over it fails.
+    SyncReplacement sync([&](int) { return QDir(dir.path()).mkpath("VLTRACK0.vlt/inside"); });
+    EXPECT_EQ(MessageOf([&] { WriteWholeFile(path("VLTRACK0.vlt"), "data"); }), "Erreur d'écriture dans le flux");
+    EXPECT_EQ(entries(), QStringList{"VLTRACK0.vlt"});
+    EXPECT_EQ(QDir(path("VLTRACK0.vlt")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"inside"});
 }
 
 } // namespace

@@ -51,6 +51,7 @@ TEST(ListingTitleLine, IsAlwaysATwentyTwoByteBlock)
         {"a\\", ".db \"a\",92" + Zeros(20)},
         {"caf\u00e9!", ".db \"caf\",233,\"!\"" + Zeros(17)},
         {"a\tb", ".db \"a\",9,\"b\"" + Zeros(19)},
+        {"a\u007fb~", ".db \"a\",127,\"b~\"" + Zeros(18)}, // DEL is no printable character, "~" is
         {"\u20ac\u20ac", ".db 128,128" + Zeros(20)},
     };
     for (const Case &c : cases) {

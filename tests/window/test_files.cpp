@@ -2,9 +2,14 @@
 // a temporary current folder.
 #include "FormFixture.h"
 
+#include "tests/platform/PipeWatchdog.h"
+#include "tests/platform/SyncReplacement.h"
 #include "track/TileSheet.h"
 
 #include <QFile>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -232,4 +237,61 @@ TEST_F(FilesTest, AFileThatCannotBeCreatedShowsItsName)
     EXPECT_EQ(boxes[0].text, "Impossible de créer le fichier VLTRACK0.vlt.");
     EXPECT_EQ(boxes[1].text, "Impossible de créer le fichier VLTRACK0.asm.");
     EXPECT_EQ(form->RecordCount, 1) << "set before the listing is written";
+}
+
+TEST_F(FilesTest, ASlotThatIsAPipeOrAFolderCannotLoadAndNothingWaits)
+{
+    ASSERT_EQ(::mkfifo("VLTRACK0.vlt", 0644), 0);
+    ASSERT_TRUE(QDir().mkdir("VLTRACK1.vlt"));
+    PipeWatchdog watchdog(path("VLTRACK0.vlt"));
+    QTest::mouseClick(form->Button4, Qt::LeftButton);
+    form->ComboBox_filename->selectByProgram(form->ComboBox_filename->findText("VLTRACK1"));
+    QTest::mouseClick(form->Button4, Qt::LeftButton);
+
+    EXPECT_FALSE(watchdog.fired()) << "Load waited on the pipe";
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].text, "Impossible d'ouvrir le fichier VLTRACK0.vlt.");
+    EXPECT_EQ(boxes[1].text, "Impossible d'ouvrir le fichier VLTRACK1.vlt.");
+    EXPECT_EQ(form->Label1->text(), "Label1");
+    EXPECT_EQ(form->Edit_name->text(), "Edit_name");
+}
+
+TEST_F(FilesTest, AReadOnlyFileIsNeitherSavedNorExportedOverEvenByRoot)
+{
+    // Tests run as root here, who passes every permission check.
+    SCOPED_TRACE(::geteuid() == 0 ? "as root" : "as an ordinary user");
+    for (const char *name : {"VLTRACK0.vlt", "VLTRACK0.asm"}) {
+        WriteBytes(path(name), "kept\r\n");
+        ASSERT_TRUE(QFile::setPermissions(path(name), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    }
+    QTest::mouseClick(form->Button5, Qt::LeftButton);
+    QTest::mouseClick(form->Button3, Qt::LeftButton);
+
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].text, "Impossible de créer le fichier VLTRACK0.vlt.");
+    EXPECT_EQ(boxes[1].text, "Impossible de créer le fichier VLTRACK0.asm.");
+    for (const char *name : {"VLTRACK0.vlt", "VLTRACK0.asm"}) {
+        EXPECT_EQ(ReadBytes(path(name)), "kept\r\n") << name;
+        struct stat status {};
+        ASSERT_EQ(::stat(name, &status), 0);
+        EXPECT_EQ(status.st_mode & 07777, 0444u) << name;
+    }
+    EXPECT_EQ(form->RecordCount, 1);
+}
+
+TEST_F(FilesTest, AFailedSyncIsReportedAndKeepsTheOldFiles)
+{
+    WriteBytes(path("VLTRACK0.vlt"), "old track\r\n");
+    WriteBytes(path("VLTRACK0.asm"), "old listing\r\n");
+    {
+        SyncReplacement failingSync([](int) { return false; });
+        QTest::mouseClick(form->Button5, Qt::LeftButton);
+        QTest::mouseClick(form->Button3, Qt::LeftButton);
+    }
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].text, "Erreur d'écriture dans le flux.");
+    EXPECT_EQ(boxes[1].text, "Erreur d'écriture dans le flux.");
+    EXPECT_EQ(ReadBytes(path("VLTRACK0.vlt")), "old track\r\n");
+    EXPECT_EQ(ReadBytes(path("VLTRACK0.asm")), "old listing\r\n");
+    EXPECT_EQ(QDir().entryList(QDir::Files), QStringList({"VLTRACK0.asm", "VLTRACK0.vlt"}));
 }

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QStringView>
+#include <cstdint>
+
+// The range of a numeric field and the two rules by which its value is set
+// and read. They live apart from the rest of the track so that the spin
+// field, which applies them, needs nothing else of it.
+
+struct FieldRange {
+    int32_t min;
+    int32_t max;
+    int32_t step;
+    int32_t initial;
+};
+
+// Setting a value: limited to the range (min <= max).
+int32_t LimitToRange(int64_t value, FieldRange range) noexcept;
+// Reading a value from a field's text: the integer conversion, the minimum
+// for text that is not an integer; never limited.
+int32_t ReadFieldValue(QStringView text, FieldRange range) noexcept;
