@@ -70,6 +70,10 @@ TForm1::TForm1(QWidget *parent)
 {
     Form1 = this;
     setWindowTitle(WindowCaption);
+    // The title bar's buttons asked for one by one: a window of fixed size
+    // gets its maximise button only so (where the window system allows it).
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
     QIcon icon;
     icon.addPixmap(QPixmap::fromImage(WindowIcon()));
     icon.addPixmap(QPixmap::fromImage(ProgramIcon()));
