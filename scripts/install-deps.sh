@@ -9,7 +9,7 @@ packages=(
   libjpeg-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-dejavu-extra
-  xvfb xauth xdotool
+  xvfb xauth xdotool x11-utils libxcb-damage0-dev
   libtifiles-dev binutils-z80
 )
 

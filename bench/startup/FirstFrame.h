@@ -1,0 +1,35 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+// Starts programs under a private X server (Xvfb) and times each from its
+// start to the first frame drawn into a top-level window of a given size, as
+// the X server sees it (a Damage report), with the peak memory of the
+// process up to just after that frame.
+class FirstFrameClock {
+public:
+    struct Start {
+        double seconds = 0;  // from the start of the process to its first frame
+        long peakKiB = 0;    // the process's peak resident memory
+    };
+
+    FirstFrameClock();  // starts the X server; throws std::runtime_error
+    ~FirstFrameClock(); // stops it
+
+    // Runs `program` (no arguments) in `folder` until its first frame in a
+    // window of width x height, then ends it. Throws on a program that
+    // exits or draws nothing within 30 seconds.
+    Start run(const std::string &program, const std::string &folder, int width, int height);
+
+    FirstFrameClock(const FirstFrameClock &) = delete;
+    FirstFrameClock &operator=(const FirstFrameClock &) = delete;
+
+private:
+    pid_t m_server = -1;
+    std::string m_display;
+    struct xcb_connection_t *m_connection = nullptr;
+    unsigned char m_damageEvent = 0;
+};
