@@ -3,6 +3,7 @@
 
 #include "assets/Assets.h"
 #include "platform/widgets/ErrorBox.h"
+#include "platform/widgets/FontPreload.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -10,7 +11,9 @@
 
 int main(int argc, char **argv)
 {
+    FontPreload fonts;
     QApplication app(argc, argv);
+    fonts.wait();
     QApplication::setApplicationName(ApplicationTitle(QCoreApplication::applicationFilePath()));
     QIcon icon;
     icon.addPixmap(QPixmap::fromImage(WindowIcon()));
