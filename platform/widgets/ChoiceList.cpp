@@ -43,11 +43,19 @@ ChoiceList::ChoiceList(QWidget *parent)
     : QComboBox(parent)
 {
     setEditable(false);
-    setStyle(SharedListBoxPopupStyle());
     connect(this, &QComboBox::currentIndexChanged, this, [this] {
         if (!m_programSelecting)
             emit userChanged();
     });
+}
+
+void ChoiceList::showPopup()
+{
+    // Taken on at the first opening: the closed list looks the same either
+    // way, and a style of its own costs the window's start.
+    if (style() != SharedListBoxPopupStyle())
+        setStyle(SharedListBoxPopupStyle());
+    QComboBox::showPopup();
 }
 
 void ChoiceList::setSortedItems(QStringList items)

@@ -1,11 +1,29 @@
 #include "platform/widgets/WindowFont.h"
 
+#include <QFontDatabase>
 #include <QStringList>
+
+namespace {
+
+// The families asked for, less those not installed (all of them when none
+// is). Qt would otherwise look up a replacement for each missing family, by
+// script, before it tries the next one: a sort of every font on the system
+// that costs the window's start far more than the check does.
+QStringList InstalledOf(const QStringList &families)
+{
+    QStringList installed;
+    for (const QString &family : families)
+        if (QFontDatabase::hasFamily(family))
+            installed.append(family);
+    return installed.isEmpty() ? families : installed;
+}
+
+} // namespace
 
 QFont WindowFont()
 {
     QFont font;
-    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("DejaVu Sans")});
+    font.setFamilies(InstalledOf({QStringLiteral("MS Sans Serif"), QStringLiteral("DejaVu Sans")}));
     font.setPixelSize(11);
     // The condensed face of DejaVu Sans comes closest to the narrow letters
     // the labels were measured in, so their texts fit beside their fields.
@@ -18,7 +36,7 @@ QFont WindowFont()
 QFont MemoFont()
 {
     QFont font;
-    font.setFamilies({QStringLiteral("Arial"), QStringLiteral("DejaVu Sans")});
+    font.setFamilies(InstalledOf({QStringLiteral("Arial"), QStringLiteral("DejaVu Sans")}));
     font.setPixelSize(8);
     return font;
 }
