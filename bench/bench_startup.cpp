@@ -1,6 +1,7 @@
 // From the start of the process to its first frame, under a private X server:
 // the editor beside a bare Qt window of the same size, started in turn, and
-// the peak memory of each. The figures are medians of the runs.
+// the peak memory and processor time of each. The figures are medians of the
+// runs.
 #include "startup/FirstFrame.h"
 
 #include <QTemporaryDir>
@@ -8,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 namespace {
@@ -19,23 +21,37 @@ double Median(std::vector<double> values)
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
+// The editor built beside this benchmark, or the program named by
+// VL_STARTUP_EDITOR (another build of it, to compare).
+std::string Editor()
+{
+    const QByteArray other = qgetenv("VL_STARTUP_EDITOR");
+    return other.isEmpty() ? std::string(VL_EDITOR) : other.toStdString();
+}
+
 void BM_StartupBesideBareWindow(benchmark::State &state)
 {
+    const std::string editorProgram = Editor();
     QTemporaryDir folder;
     FirstFrameClock clock;
-    std::vector<double> bareTime, editorTime, bareMemory, editorMemory;
+    std::vector<double> bareTime, editorTime, bareMemory, editorMemory, bareCpu, editorCpu;
     for (auto _ : state) {
         const FirstFrameClock::Start bare = clock.run(VL_BARE_WINDOW, folder.path().toStdString(), 809, 664);
-        const FirstFrameClock::Start editor = clock.run(VL_EDITOR, folder.path().toStdString(), 809, 664);
+        const FirstFrameClock::Start editor = clock.run(editorProgram, folder.path().toStdString(), 809, 664);
         state.SetIterationTime(editor.seconds);
         bareTime.push_back(bare.seconds * 1e3);
         editorTime.push_back(editor.seconds * 1e3);
         bareMemory.push_back(bare.peakKiB / 1024.0);
         editorMemory.push_back(editor.peakKiB / 1024.0);
+        bareCpu.push_back(bare.cpuSeconds * 1e3);
+        editorCpu.push_back(editor.cpuSeconds * 1e3);
     }
     state.counters["bare_ms"] = Median(bareTime);
     state.counters["editor_ms"] = Median(editorTime);
     state.counters["time_ratio"] = Median(editorTime) / Median(bareTime);
+    state.counters["bare_cpu_ms"] = Median(bareCpu);
+    state.counters["editor_cpu_ms"] = Median(editorCpu);
+    state.counters["cpu_ratio"] = Median(editorCpu) / Median(bareCpu);
     state.counters["bare_MiB"] = Median(bareMemory);
     state.counters["editor_MiB"] = Median(editorMemory);
     state.counters["memory_ratio"] = Median(editorMemory) / Median(bareMemory);

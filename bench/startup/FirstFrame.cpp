@@ -153,5 +153,7 @@ FirstFrameClock::Start FirstFrameClock::run(const std::string &program, const st
     int status = 0;
     wait4(child, &status, 0, &usage);
     start.peakKiB = usage.ru_maxrss;
+    start.cpuSeconds = usage.ru_utime.tv_sec + usage.ru_stime.tv_sec
+                       + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     return start;
 }

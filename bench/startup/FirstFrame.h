@@ -7,13 +7,15 @@
 
 // Starts programs under a private X server (Xvfb) and times each from its
 // start to the first frame drawn into a top-level window of a given size, as
-// the X server sees it (a Damage report), with the peak memory of the
-// process up to just after that frame.
+// the X server sees it (a Damage report), with the peak memory and the
+// processor time of the process up to just after that frame. The processor
+// time varies less than the wall time on a busy machine.
 class FirstFrameClock {
 public:
     struct Start {
         double seconds = 0;  // from the start of the process to its first frame
         long peakKiB = 0;    // the process's peak resident memory
+        double cpuSeconds = 0; // processor time of all its threads, to its end
     };
 
     FirstFrameClock();  // starts the X server; throws std::runtime_error
