@@ -8,12 +8,14 @@ namespace {
 // The families asked for, less those not installed (all of them when none
 // is). Qt would otherwise look up a replacement for each missing family, by
 // script, before it tries the next one: a sort of every font on the system
-// that costs the window's start far more than the check does.
+// that costs the window's start far more than this look at the family list.
+// (QFontDatabase::hasFamily would resolve aliases, nearly as costly.)
 QStringList InstalledOf(const QStringList &families)
 {
+    const QStringList present = QFontDatabase::families();
     QStringList installed;
     for (const QString &family : families)
-        if (QFontDatabase::hasFamily(family))
+        if (present.contains(family, Qt::CaseInsensitive))
             installed.append(family);
     return installed.isEmpty() ? families : installed;
 }
