@@ -33,12 +33,15 @@ void BM_StartupBesideBareWindow(benchmark::State &state)
 {
     const std::string editorProgram = Editor();
     QTemporaryDir folder;
-    FirstFrameClock clock;
+    FirstFrameClock clock(VL_MAIN_STAMP);
+    std::vector<double> bareFromMain, editorFromMain;
     std::vector<double> bareTime, editorTime, bareMemory, editorMemory, bareCpu, editorCpu;
     for (auto _ : state) {
         const FirstFrameClock::Start bare = clock.run(VL_BARE_WINDOW, folder.path().toStdString(), 809, 664);
         const FirstFrameClock::Start editor = clock.run(editorProgram, folder.path().toStdString(), 809, 664);
         state.SetIterationTime(editor.seconds);
+        bareFromMain.push_back(bare.fromMainSeconds * 1e3);
+        editorFromMain.push_back(editor.fromMainSeconds * 1e3);
         bareTime.push_back(bare.seconds * 1e3);
         editorTime.push_back(editor.seconds * 1e3);
         bareMemory.push_back(bare.peakKiB / 1024.0);
@@ -46,6 +49,9 @@ void BM_StartupBesideBareWindow(benchmark::State &state)
         bareCpu.push_back(bare.cpuSeconds * 1e3);
         editorCpu.push_back(editor.cpuSeconds * 1e3);
     }
+    state.counters["bare_main_ms"] = Median(bareFromMain);
+    state.counters["editor_main_ms"] = Median(editorFromMain);
+    state.counters["main_ratio"] = Median(editorFromMain) / Median(bareFromMain);
     state.counters["bare_ms"] = Median(bareTime);
     state.counters["editor_ms"] = Median(editorTime);
     state.counters["time_ratio"] = Median(editorTime) / Median(bareTime);

@@ -17,6 +17,7 @@
 #include <memory>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 
 extern char **environ;
 
@@ -66,7 +67,8 @@ std::vector<std::string> Environment(const std::vector<std::string> &replaced)
 
 } // namespace
 
-FirstFrameClock::FirstFrameClock()
+FirstFrameClock::FirstFrameClock(std::string mainStamp)
+    : m_mainStamp(std::move(mainStamp))
 {
     int ready[2];
     if (pipe(ready) != 0)
@@ -113,8 +115,16 @@ FirstFrameClock::~FirstFrameClock()
 FirstFrameClock::Start FirstFrameClock::run(const std::string &program, const std::string &folder, int width,
                                             int height)
 {
+    int stamp[2];
+    if (pipe(stamp) != 0)
+        throw std::runtime_error("pipe");
+    fcntl(stamp[0], F_SETFD, FD_CLOEXEC);
     const auto began = Clock::now();
-    const pid_t child = Spawn({program}, Environment({"DISPLAY=" + m_display, "QT_QPA_PLATFORM=xcb"}), folder);
+    const pid_t child = Spawn({program},
+                              Environment({"DISPLAY=" + m_display, "QT_QPA_PLATFORM=xcb", "LD_PRELOAD=" + m_mainStamp,
+                                           "VL_MAIN_STAMP_FD=" + std::to_string(stamp[1])}),
+                              folder);
+    close(stamp[1]);
 
     Start start;
     bool drawn = false;
@@ -123,6 +133,7 @@ FirstFrameClock::Start FirstFrameClock::run(const std::string &program, const st
         if (Clock::now() - began > std::chrono::seconds(30) || waitpid(child, nullptr, WNOHANG) == child) {
             kill(child, SIGKILL);
             waitpid(child, nullptr, 0);
+            close(stamp[0]);
             throw std::runtime_error(program + " drew no frame");
         }
         pollfd p{fd, POLLIN, 0};
@@ -138,7 +149,14 @@ FirstFrameClock::Start FirstFrameClock::run(const std::string &program, const st
                     xcb_flush(m_connection);
                 }
             } else if (type == m_damageEvent + XCB_DAMAGE_NOTIFY && !drawn) {
-                start.seconds = std::chrono::duration<double>(Clock::now() - began).count();
+                const auto frame = Clock::now();
+                start.seconds = std::chrono::duration<double>(frame - began).count();
+                // The stamp was written long before the frame (CLOCK_MONOTONIC
+                // is the steady clock here).
+                int64_t mainNs = 0;
+                if (read(stamp[0], &mainNs, sizeof mainNs) == sizeof mainNs)
+                    start.fromMainSeconds =
+                        std::chrono::duration<double>(frame.time_since_epoch()).count() - mainNs / 1e9;
                 drawn = true;
             }
         }
@@ -146,6 +164,7 @@ FirstFrameClock::Start FirstFrameClock::run(const std::string &program, const st
             throw std::runtime_error("lost the X server");
     }
 
+    close(stamp[0]);
     // What the program does right after its first frame counts to its peak.
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     kill(child, SIGTERM);

@@ -14,11 +14,14 @@ class FirstFrameClock {
 public:
     struct Start {
         double seconds = 0;  // from the start of the process to its first frame
+        double fromMainSeconds = 0; // from just before main() to the first frame
         long peakKiB = 0;    // the process's peak resident memory
         double cpuSeconds = 0; // processor time of all its threads, to its end
     };
 
-    FirstFrameClock();  // starts the X server; throws std::runtime_error
+    // Starts the X server; `mainStamp` is the library preloaded into each
+    // program to stamp the moment before its main(). Throws std::runtime_error.
+    explicit FirstFrameClock(std::string mainStamp);
     ~FirstFrameClock(); // stops it
 
     // Runs `program` (no arguments) in `folder` until its first frame in a
@@ -30,6 +33,7 @@ public:
     FirstFrameClock &operator=(const FirstFrameClock &) = delete;
 
 private:
+    std::string m_mainStamp;
     pid_t m_server = -1;
     std::string m_display;
     struct xcb_connection_t *m_connection = nullptr;
