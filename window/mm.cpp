@@ -6,6 +6,7 @@
 #include "platform/widgets/WindowFont.h"
 #include "track/TileSheet.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QIcon>
 #include <QPixmap>
@@ -78,7 +79,13 @@ TForm1::TForm1(QWidget *parent)
     icon.addPixmap(QPixmap::fromImage(WindowIcon()));
     icon.addPixmap(QPixmap::fromImage(ProgramIcon()));
     setWindowIcon(icon);
-    setFont(WindowFont());
+    // The window's font is the program's too (its error box takes it). Qt
+    // lays out a new line edit's text once in the program's font before the
+    // edit takes its parent's, so a default of another family would load a
+    // second face at start for nothing.
+    const QFont font = WindowFont();
+    QApplication::setFont(font);
+    setFont(font);
     setBackgroundRole(QPalette::Window);
     setAutoFillBackground(true);
     setFixedSize(ClientSize);
