@@ -1,7 +1,7 @@
-// From the start of the process to its first frame, under a private X server:
-// the editor beside a bare Qt window of the same size, started in turn, and
-// the peak memory and processor time of each. The figures are medians of the
-// runs.
+// From the start of the process, and from just before its main(), to its
+// first frame, under a private X server: the editor beside a bare Qt window of
+// the same size, started in turn, with the peak memory and processor time of
+// each. The figures are medians of the runs.
 #include "startup/FirstFrame.h"
 
 #include <QTemporaryDir>
@@ -9,6 +9,8 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -33,12 +35,24 @@ void BM_StartupBesideBareWindow(benchmark::State &state)
 {
     const std::string editorProgram = Editor();
     QTemporaryDir folder;
-    FirstFrameClock clock(VL_MAIN_STAMP);
+    std::unique_ptr<FirstFrameClock> clock;
+    try {
+        clock = std::make_unique<FirstFrameClock>(VL_MAIN_STAMP);
+    } catch (const std::exception &e) {
+        state.SkipWithError(e.what());
+        return;
+    }
     std::vector<double> bareFromMain, editorFromMain;
     std::vector<double> bareTime, editorTime, bareMemory, editorMemory, bareCpu, editorCpu;
     for (auto _ : state) {
-        const FirstFrameClock::Start bare = clock.run(VL_BARE_WINDOW, folder.path().toStdString(), 809, 664);
-        const FirstFrameClock::Start editor = clock.run(editorProgram, folder.path().toStdString(), 809, 664);
+        FirstFrameClock::Start bare, editor;
+        try {
+            bare = clock->run(VL_BARE_WINDOW, folder.path().toStdString(), 809, 664);
+            editor = clock->run(editorProgram, folder.path().toStdString(), 809, 664);
+        } catch (const std::exception &e) {
+            state.SkipWithError(e.what());
+            return;
+        }
         state.SetIterationTime(editor.seconds);
         bareFromMain.push_back(bare.fromMainSeconds * 1e3);
         editorFromMain.push_back(editor.fromMainSeconds * 1e3);

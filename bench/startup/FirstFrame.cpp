@@ -70,6 +70,16 @@ std::vector<std::string> Environment(const std::vector<std::string> &replaced)
 FirstFrameClock::FirstFrameClock(std::string mainStamp)
     : m_mainStamp(std::move(mainStamp))
 {
+    try {
+        startServer();
+    } catch (...) {
+        stop(); // what did start
+        throw;
+    }
+}
+
+void FirstFrameClock::startServer()
+{
     int ready[2];
     if (pipe(ready) != 0)
         throw std::runtime_error("pipe");
@@ -104,12 +114,19 @@ FirstFrameClock::FirstFrameClock(std::string mainStamp)
 
 FirstFrameClock::~FirstFrameClock()
 {
+    stop();
+}
+
+void FirstFrameClock::stop()
+{
     if (m_connection)
         xcb_disconnect(m_connection);
+    m_connection = nullptr;
     if (m_server > 0) {
         kill(m_server, SIGTERM);
         waitpid(m_server, nullptr, 0);
     }
+    m_server = -1;
 }
 
 FirstFrameClock::Start FirstFrameClock::run(const std::string &program, const std::string &folder, int width,

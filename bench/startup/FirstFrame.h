@@ -33,6 +33,9 @@ public:
     FirstFrameClock &operator=(const FirstFrameClock &) = delete;
 
 private:
+    void startServer();
+    void stop();
+
     std::string m_mainStamp;
     pid_t m_server = -1;
     std::string m_display;
