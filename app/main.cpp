@@ -7,6 +7,7 @@
 
 #include "assets/Assets.h"
 #include "platform/widgets/ErrorBox.h"
+#include "platform/widgets/FontPreload.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -46,7 +47,9 @@ int main(int argc, char **argv)
 
     // The window's toolkit takes its own options out of the arguments before
     // the rest is read again.
+    FontPreload fonts;
     QApplication app(argc, argv);
+    fonts.wait();
     const Command windowCommand = ParseCommandLine(QCoreApplication::arguments());
     if (windowCommand.form != Form::Window)
         return RunBatchForm(windowCommand, out, err);
@@ -56,6 +59,8 @@ int main(int argc, char **argv)
     icon.addPixmap(QPixmap::fromImage(WindowIcon()));
     icon.addPixmap(QPixmap::fromImage(ProgramIcon()));
     QApplication::setWindowIcon(icon);
+    // Ties the window to its menu entry and icon where the desktop asks.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.vellomar.TrackEditor"));
 
     TForm1 form;
     OpenFromCommandLine(form, windowCommand.path, [](const QString &line) {

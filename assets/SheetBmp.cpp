@@ -6,6 +6,8 @@
 
 #include <QtEndian>
 
+#include <array>
+
 namespace {
 
 void put16(QByteArray &out, quint16 value)
@@ -60,15 +62,18 @@ QByteArray encode4BitBmp(const PixelMap &map)
         out.append('\0');
     }
 
-    for (int y = map.height - 1; y >= 0; --y) {
-        QByteArray row(rowBytes, '\0');
-        for (int x = 0; x < map.width; ++x) {
-            // The build admits only colours into the sheet's map; were
-            // anything else there, it would show black.
-            const int index = qMax(0, PaletteIndexOf(map.rows[y][x]));
-            row[x / 2] = static_cast<char>(row[x / 2] | (x % 2 == 0 ? index << 4 : index));
-        }
-        out.append(row);
+    // The build admits only colours into the sheet's map; were anything else
+    // there, it would show black. The table spares a search per pixel.
+    std::array<uchar, 256> indexOf{};
+    for (int ch = 0; ch < 256; ++ch)
+        indexOf[ch] = static_cast<uchar>(qMax(0, PaletteIndexOf(static_cast<char>(ch))));
+    const qsizetype pixelsAt = out.size();
+    out.resize(pixelsAt + pixelBytes, '\0');
+    auto *pixels = reinterpret_cast<uchar *>(out.data()) + pixelsAt;
+    for (int y = map.height - 1; y >= 0; --y, pixels += rowBytes) {
+        const auto *line = reinterpret_cast<const uchar *>(map.rows[y]);
+        for (int x = 0; x < map.width; ++x)
+            pixels[x / 2] |= x % 2 == 0 ? indexOf[line[x]] << 4 : indexOf[line[x]];
     }
     return out;
 }

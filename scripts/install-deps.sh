@@ -5,11 +5,11 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ pkg-config
-  qt6-base-dev libgl-dev
+  qt6-base-dev libgl-dev libfontconfig-dev
   libjpeg-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-dejavu-extra
-  xvfb xauth xdotool
+  xvfb xauth xdotool x11-utils libxcb-damage0-dev
   libtifiles-dev binutils-z80
   desktop-file-utils appstream shared-mime-info libxml2-utils
   dpkg-dev file

@@ -71,11 +71,21 @@ TForm1::TForm1(QWidget *parent)
 {
     Form1 = this;
     setWindowTitle(WindowCaption);
+    // The title bar's buttons asked for one by one: a window of fixed size
+    // gets its maximise button only so (where the window system allows it).
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
     QIcon icon;
     icon.addPixmap(QPixmap::fromImage(WindowIcon()));
     icon.addPixmap(QPixmap::fromImage(ProgramIcon()));
     setWindowIcon(icon);
-    setFont(WindowFont());
+    // The window's font is the program's too (its error box takes it). Qt
+    // lays out a new line edit's text once in the program's font before the
+    // edit takes its parent's, so a default of another family would load a
+    // second face at start for nothing.
+    const QFont font = WindowFont();
+    QApplication::setFont(font);
+    setFont(font);
     setBackgroundRole(QPalette::Window);
     setAutoFillBackground(true);
     setFixedSize(ClientSize);

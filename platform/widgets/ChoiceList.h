@@ -15,6 +15,9 @@ public:
 
     void selectByProgram(int index);
 
+    // Opens the list as a list box of at most maxVisibleItems() entries.
+    void showPopup() override;
+
 signals:
     void userChanged();
 

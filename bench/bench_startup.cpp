@@ -1,0 +1,81 @@
+// From the start of the process, and from just before its main(), to its
+// first frame, under a private X server: the editor beside a bare Qt window of
+// the same size, started in turn, with the peak memory and processor time of
+// each. The figures are medians of the runs.
+#include "startup/FirstFrame.h"
+
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// The editor built beside this benchmark, or the program named by
+// VL_STARTUP_EDITOR (another build of it, to compare).
+std::string Editor()
+{
+    const QByteArray other = qgetenv("VL_STARTUP_EDITOR");
+    return other.isEmpty() ? std::string(VL_EDITOR) : other.toStdString();
+}
+
+void BM_StartupBesideBareWindow(benchmark::State &state)
+{
+    const std::string editorProgram = Editor();
+    QTemporaryDir folder;
+    std::unique_ptr<FirstFrameClock> clock;
+    try {
+        clock = std::make_unique<FirstFrameClock>(VL_MAIN_STAMP);
+    } catch (const std::exception &e) {
+        state.SkipWithError(e.what());
+        return;
+    }
+    std::vector<double> bareFromMain, editorFromMain;
+    std::vector<double> bareTime, editorTime, bareMemory, editorMemory, bareCpu, editorCpu;
+    for (auto _ : state) {
+        FirstFrameClock::Start bare, editor;
+        try {
+            bare = clock->run(VL_BARE_WINDOW, folder.path().toStdString(), 809, 664);
+            editor = clock->run(editorProgram, folder.path().toStdString(), 809, 664);
+        } catch (const std::exception &e) {
+            state.SkipWithError(e.what());
+            return;
+        }
+        state.SetIterationTime(editor.seconds);
+        bareFromMain.push_back(bare.fromMainSeconds * 1e3);
+        editorFromMain.push_back(editor.fromMainSeconds * 1e3);
+        bareTime.push_back(bare.seconds * 1e3);
+        editorTime.push_back(editor.seconds * 1e3);
+        bareMemory.push_back(bare.peakKiB / 1024.0);
+        editorMemory.push_back(editor.peakKiB / 1024.0);
+        bareCpu.push_back(bare.cpuSeconds * 1e3);
+        editorCpu.push_back(editor.cpuSeconds * 1e3);
+    }
+    state.counters["bare_main_ms"] = Median(bareFromMain);
+    state.counters["editor_main_ms"] = Median(editorFromMain);
+    state.counters["main_ratio"] = Median(editorFromMain) / Median(bareFromMain);
+    state.counters["bare_ms"] = Median(bareTime);
+    state.counters["editor_ms"] = Median(editorTime);
+    state.counters["time_ratio"] = Median(editorTime) / Median(bareTime);
+    state.counters["bare_cpu_ms"] = Median(bareCpu);
+    state.counters["editor_cpu_ms"] = Median(editorCpu);
+    state.counters["cpu_ratio"] = Median(editorCpu) / Median(bareCpu);
+    state.counters["bare_MiB"] = Median(bareMemory);
+    state.counters["editor_MiB"] = Median(editorMemory);
+    state.counters["memory_ratio"] = Median(editorMemory) / Median(bareMemory);
+}
+BENCHMARK(BM_StartupBesideBareWindow)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+} // namespace
