@@ -1,6 +1,7 @@
 #include "tools/BitmapDecoder.h"
 
 #include "platform/EditorError.h"
+#include "tools/FileBytes.h"
 #include "tools/PictureLimit.h"
 
 #include <QList>
@@ -16,17 +17,6 @@ namespace {
     throw EditorError(QStringLiteral("Image bitmap incorrecte"));
 }
 
-// Little-endian numbers read from the file's bytes; every read is checked
-// by its caller with has() first.
-struct Bytes {
-    const uchar *data;
-    qint64 size;
-
-    bool has(qint64 at, qint64 count) const { return at >= 0 && count >= 0 && at <= size && count <= size - at; }
-    quint32 u16(qint64 at) const { return quint32(data[at]) | quint32(data[at + 1]) << 8; }
-    quint32 u32(qint64 at) const { return u16(at) | u16(at + 2) << 16; }
-    qint64 i32(qint64 at) const { return qint64(qint32(u32(at))); }
-};
 
 enum Compression : quint32 { Rgb = 0, Rle8 = 1, Rle4 = 2, BitFields = 3, AlphaBitFields = 6 };
 
@@ -71,7 +61,7 @@ struct Layout {
 // Reads and checks the headers; refuses what cannot be a sound bitmap and
 // raises "image too big" for a claim over the limit, before any pixel is
 // looked at.
-Layout ReadLayout(const Bytes &b)
+Layout ReadLayout(const FileBytes &b)
 {
     if (!b.has(0, FileHeaderSize + 4) || b.data[0] != 'B' || b.data[1] != 'M')
         Refuse();
@@ -204,7 +194,7 @@ QRgb Indexed(const Layout &layout, quint32 index)
     return layout.palette[index];
 }
 
-QImage DecodeRows(const Bytes &b, const Layout &layout)
+QImage DecodeRows(const FileBytes &b, const Layout &layout)
 {
     const qint64 w = layout.width, h = layout.height, bits = layout.bits;
     const qint64 stride = (w * bits + 31) / 32 * 4;
@@ -245,7 +235,7 @@ QImage DecodeRows(const Bytes &b, const Layout &layout)
 // Run-length data: pairs of a count and a colour, or an escape (0 and then
 // 0 end of line, 1 end of picture, 2 a jump right and up, 3 or more that
 // many literal pixels padded to an even number of bytes). Rows go bottom-up.
-QImage DecodeRunLength(const Bytes &b, const Layout &layout)
+QImage DecodeRunLength(const FileBytes &b, const Layout &layout)
 {
     const qint64 w = layout.width, h = layout.height;
     const bool four = layout.compression == Rle4;
@@ -302,7 +292,7 @@ QImage DecodeRunLength(const Bytes &b, const Layout &layout)
 
 QImage DecodeBitmap(const QByteArray &bytes)
 {
-    const Bytes b{reinterpret_cast<const uchar *>(bytes.constData()), bytes.size()};
+    const FileBytes b(bytes);
     const Layout layout = ReadLayout(b);
     if (layout.compression == Rle8 || layout.compression == Rle4)
         return DecodeRunLength(b, layout);
@@ -311,7 +301,7 @@ QImage DecodeBitmap(const QByteArray &bytes)
 
 std::optional<QSize> BitmapSize(const QByteArray &head)
 {
-    const Bytes b{reinterpret_cast<const uchar *>(head.constData()), head.size()};
+    const FileBytes b(head);
     if (!b.has(0, FileHeaderSize + 12) || b.data[0] != 'B' || b.data[1] != 'M')
         return std::nullopt;
     qint64 width = 0, height = 0;

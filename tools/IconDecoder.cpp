@@ -1,6 +1,7 @@
 #include "tools/IconDecoder.h"
 
 #include "platform/EditorError.h"
+#include "tools/FileBytes.h"
 #include "tools/PictureLimit.h"
 
 #include <QPainter>
@@ -20,22 +21,9 @@ constexpr qint64 EntrySize = 16;
 constexpr qint64 InfoSize = 40;
 const QByteArray PngSignature("\x89PNG\r\n\x1a\n", 8);
 
-struct Bytes {
-    const uchar *data;
-    qint64 size;
-
-    bool has(qint64 at, qint64 count) const { return at >= 0 && count >= 0 && at <= size && count <= size - at; }
-    quint32 u16(qint64 at) const { return quint32(data[at]) | quint32(data[at + 1]) << 8; }
-    quint32 u32(qint64 at) const { return u16(at) | u16(at + 2) << 16; }
-    qint64 i32(qint64 at) const { return qint64(qint32(u32(at))); }
-    quint32 bigU32(qint64 at) const
-    {
-        return quint32(data[at]) << 24 | quint32(data[at + 1]) << 16 | quint32(data[at + 2]) << 8 | data[at + 3];
-    }
-};
 
 // A PNG image: its header chunk must be there, with a size inside the limit.
-void CheckPng(const Bytes &b, qint64 at, qint64 size)
+void CheckPng(const FileBytes &b, qint64 at, qint64 size)
 {
     if (size < 24 || b.bigU32(at + 12) != 0x49484452) // "IHDR"
         Refuse();
@@ -50,7 +38,7 @@ void CheckPng(const Bytes &b, qint64 at, qint64 size)
 // the 1-bit mask, each row padded to four bytes, all inside the image. The
 // directory's size is taken where it is larger than the header's, so no
 // reading of the image can leave what was checked.
-void CheckBitmap(const Bytes &b, qint64 entry, qint64 at, qint64 size)
+void CheckBitmap(const FileBytes &b, qint64 entry, qint64 at, qint64 size)
 {
     if (size < InfoSize || b.u32(at) != InfoSize)
         Refuse();
@@ -78,7 +66,7 @@ void CheckBitmap(const Bytes &b, qint64 entry, qint64 at, qint64 size)
         Refuse();
 }
 
-void CheckIcon(const Bytes &b)
+void CheckIcon(const FileBytes &b)
 {
     if (!b.has(0, DirectorySize) || b.u16(0) != 0 || b.u16(2) != 1)
         Refuse();
@@ -101,7 +89,7 @@ void CheckIcon(const Bytes &b)
 
 QImage DecodeIcon(const QByteArray &bytes)
 {
-    CheckIcon({reinterpret_cast<const uchar *>(bytes.constData()), bytes.size()});
+    CheckIcon(FileBytes(bytes));
     const QImage icon = QImage::fromData(bytes, "ICO");
     if (icon.isNull())
         Refuse();
@@ -116,7 +104,7 @@ QImage DecodeIcon(const QByteArray &bytes)
 
 std::optional<QSize> IconSize(const QByteArray &head)
 {
-    const Bytes b{reinterpret_cast<const uchar *>(head.constData()), head.size()};
+    const FileBytes b(head);
     if (!b.has(0, DirectorySize + EntrySize) || b.u16(0) != 0 || b.u16(2) != 1 || b.u16(4) == 0)
         return std::nullopt;
     const auto side = [](uchar listed) { return listed == 0 ? 256 : int(listed); };
