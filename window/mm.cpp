@@ -3,6 +3,7 @@
 #include "assets/Assets.h"
 #include "platform/Cp1252.h"
 #include "platform/widgets/ErrorBox.h"
+#include "platform/widgets/FrameCacheStyle.h"
 #include "platform/widgets/StylePictures.h"
 #include "platform/widgets/WindowFont.h"
 #include "track/TileSheet.h"
@@ -92,6 +93,7 @@ TForm1::TForm1(QWidget *parent)
     setFixedSize(ClientSize);
     move(WindowCorner);
 
+    InstallFrameCacheStyle();
     PreloadStylePictures();
     createControls();
     arrangeTabOrder();
