@@ -17,7 +17,9 @@ namespace {
 struct Box {
     const char *title;
     QRect geometry;
-    bool checkable;
+    bool checkable = false;
+    bool disabled = false;
+    QColor light; // the frame colours of some styles, when valid
 };
 
 // Two rows of boxes over a coloured ground, the second row the same sizes
@@ -25,14 +27,16 @@ struct Box {
 QImage Painted(QStyle *style)
 {
     const Box boxes[] = {
-        {"Car1", {3, 5, 105, 89}, false},
-        {"Checkpoint 1: Finish Lane", {120, 7, 209, 89}, false},
-        {"", {340, 2, 60, 40}, false},
-        {"Area", {410, 1, 90, 70}, true},
+        {"Car1", {3, 5, 105, 89}, false, false, {}},
+        {"Checkpoint 1: Finish Lane", {120, 7, 209, 89}, false, false, {}},
+        {"", {340, 2, 60, 40}, false, false, {}},
+        {"Area", {410, 1, 90, 70}, true, false, {}},
+        {"Car2", {510, 5, 105, 89}, false, true, {}},
+        {"Car3", {620, 5, 105, 89}, false, false, QColor(200, 0, 120)},
     };
     QWidget ground;
     ground.setStyle(style);
-    ground.resize(520, 220);
+    ground.resize(740, 220);
     QPalette colours = ground.palette();
     colours.setColor(QPalette::Window, QColor(90, 160, 40));
     ground.setPalette(colours);
@@ -42,19 +46,31 @@ QImage Painted(QStyle *style)
             auto *box = new QGroupBox(QString::fromLatin1(b.title), &ground);
             box->setStyle(style);
             box->setCheckable(b.checkable);
+            box->setDisabled(b.disabled);
+            if (b.light.isValid()) {
+                QPalette own = box->palette();
+                own.setColor(QPalette::Light, b.light);
+                own.setColor(QPalette::Dark, b.light.darker());
+                box->setPalette(own);
+            }
             box->setGeometry(b.geometry.translated(row, 110 * row + row));
         }
     return ground.grab().toImage();
 }
 
+// Fusion draws its frames from a picture, Windows from the box's colours.
 TEST(FrameCacheStyle, PaintsGroupBoxesExactlyAsTheStyleItWraps)
 {
-    std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
-    const QImage expected = Painted(fusion.get());
-    QPixmapCache::clear();
-    FrameCacheStyle cached(QStyleFactory::create(QStringLiteral("Fusion")));
-    EXPECT_EQ(Painted(&cached), expected);
-    EXPECT_EQ(Painted(&cached), expected) << "again, every frame from the cache";
+    for (const char *name : {"Fusion", "Windows"}) {
+        SCOPED_TRACE(name);
+        std::unique_ptr<QStyle> base(QStyleFactory::create(QString::fromLatin1(name)));
+        ASSERT_NE(base, nullptr);
+        const QImage expected = Painted(base.get());
+        QPixmapCache::clear();
+        FrameCacheStyle cached(QStyleFactory::create(QString::fromLatin1(name)));
+        EXPECT_EQ(Painted(&cached), expected);
+        EXPECT_EQ(Painted(&cached), expected) << "again, every frame from the cache";
+    }
 }
 
 TEST(FrameCacheStyle, IsInstalledOnce)
