@@ -1,6 +1,6 @@
 #include "packer/ProgramFile.h"
 
-#include "packer/TiFiles.h"
+#include "packer/TiFilesLibrary.h"
 
 #include <glib.h>
 
@@ -19,15 +19,15 @@ namespace {
 std::string LibraryMessage(int code)
 {
     char *text = nullptr;
-    if (tifiles_error_get(code, &text) != 0 || text == nullptr)
+    if (TiFilesLibrary().error_get(code, &text) != 0 || text == nullptr)
         return "error " + std::to_string(code);
     std::string message(text);
-    tifiles_error_free(text);
+    TiFilesLibrary().error_free(text);
     return message;
 }
 
 struct ContentDeleter {
-    void operator()(FileContent *content) const { tifiles_content_delete_regular(content); }
+    void operator()(FileContent *content) const { TiFilesLibrary().content_delete_regular(content); }
 };
 
 // The library logs its own lines for a file it cannot read; the caller
@@ -38,7 +38,7 @@ void InitLibrary()
 {
     static const int libraryReady = [] {
         g_log_set_handler("tifiles", GLogLevelFlags(G_LOG_LEVEL_MASK), DropLibraryLog, nullptr);
-        return tifiles_library_init();
+        return TiFilesLibrary().library_init();
     }();
     (void)libraryReady;
 }
@@ -64,7 +64,7 @@ void WriteProtectedProgram(const std::string &path, const std::string &name, std
                                  + std::to_string(MaxProgramBytes) + ")");
 
     InitLibrary();
-    std::unique_ptr<FileContent, ContentDeleter> content(tifiles_content_create_regular(CALC_TI83P));
+    std::unique_ptr<FileContent, ContentDeleter> content(TiFilesLibrary().content_create_regular(CALC_TI83P));
     if (!content)
         throw std::runtime_error("out of memory");
     std::memset(content->comment, 0, sizeof content->comment);
@@ -72,7 +72,7 @@ void WriteProtectedProgram(const std::string &path, const std::string &name, std
 
     // A program's variable data starts with its size word, low byte first.
     const std::size_t size = bytes.size() + 2;
-    VarEntry *entry = tifiles_ve_create_alloc_data(static_cast<uint32_t>(size));
+    VarEntry *entry = TiFilesLibrary().ve_create_alloc_data(static_cast<uint32_t>(size));
     if (!entry)
         throw std::runtime_error("out of memory");
     entry->data[0] = static_cast<uint8_t>(bytes.size() & 0xff);
@@ -83,12 +83,12 @@ void WriteProtectedProgram(const std::string &path, const std::string &name, std
     entry->type = TI83p_ASM;
     entry->attr = ATTRB_NONE;
     std::snprintf(entry->name, sizeof entry->name, "%s", name.c_str());
-    tifiles_content_add_entry(content.get(), entry); // the content owns the entry from here
+    TiFilesLibrary().content_add_entry(content.get(), entry); // the content owns the entry from here
 
     // One temporary name per process: two packers of the same slot at once
     // each finish their own file.
     const std::string partial = path + "." + std::to_string(getpid()) + ".part";
-    if (const int code = tifiles_file_write_regular(partial.c_str(), content.get(), nullptr); code != 0) {
+    if (const int code = TiFilesLibrary().file_write_regular(partial.c_str(), content.get(), nullptr); code != 0) {
         std::remove(partial.c_str());
         throw std::runtime_error("cannot write " + path + ": " + LibraryMessage(code));
     }
@@ -104,12 +104,12 @@ ProtectedProgram ReadProtectedProgram(const std::string &path)
 {
     InitLibrary();
     // The library takes a file for a program file by its name and signature.
-    if (!tifiles_file_is_regular(path.c_str()))
+    if (!TiFilesLibrary().file_is_regular(path.c_str()))
         throw std::runtime_error(path + " is not a calculator program file");
-    std::unique_ptr<FileContent, ContentDeleter> content(tifiles_content_create_regular(CALC_NONE));
+    std::unique_ptr<FileContent, ContentDeleter> content(TiFilesLibrary().content_create_regular(CALC_NONE));
     if (!content)
         throw std::runtime_error("out of memory");
-    if (const int code = tifiles_file_read_regular(path.c_str(), content.get()); code != 0) {
+    if (const int code = TiFilesLibrary().file_read_regular(path.c_str(), content.get()); code != 0) {
         // The library has released the content itself.
         content.release();
         throw std::runtime_error(path + " is not a calculator program file (it does not read whole)");

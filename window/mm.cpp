@@ -3,6 +3,8 @@
 #include "assets/Assets.h"
 #include "platform/Cp1252.h"
 #include "platform/widgets/ErrorBox.h"
+#include "platform/widgets/FrameCacheStyle.h"
+#include "platform/widgets/StylePictures.h"
 #include "platform/widgets/WindowFont.h"
 #include "track/TileSheet.h"
 
@@ -91,6 +93,8 @@ TForm1::TForm1(QWidget *parent)
     setFixedSize(ClientSize);
     move(WindowCorner);
 
+    InstallFrameCacheStyle();
+    PreloadStylePictures();
     createControls();
     arrangeTabOrder();
     wireHistory();
@@ -224,16 +228,6 @@ void TForm1::createControls()
     Button2 = MakeButton(this, QStringLiteral("transphormer l'image"), {539, 264, 256, 25});
     Button2->hide();
 
-    Memo1 = new QPlainTextEdit(this);
-    Memo1->setGeometry(659, 304, 62, 41);
-    Memo1->setFont(MemoFont());
-    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
-    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    QPalette memoColours = Memo1->palette();
-    memoColours.setColor(QPalette::Base, QColor(0, 255, 255));
-    Memo1->setPalette(memoColours);
-    Memo1->hide();
 
     Timer_mov_car = new QTimer(this);
     Timer_mov_car->setTimerType(Qt::PreciseTimer);
@@ -247,7 +241,7 @@ void TForm1::arrangeTabOrder()
                         SEx_5, SEy_5, SEx_6, SEy_6, SEx_7, SEy_7, SEx_8, SEy_8,
                         SEk1x1, SEk1y1, SEk2x1, SEk2y1, SEk1x2, SEk1y2, SEk2x2, SEk2y2,
                         SEk1x3, SEk1y3, SEk2x3, SEk2y3, SEk1x4, SEk1y4, SEk2x4, SEk2y4,
-                        Button5, Button4, Button3, Button1, Button2, Memo1,
+                        Button5, Button4, Button3, Button1, Button2,
                         CheckBox1, SE_dir, ScrollBar1};
     for (size_t i = 1; i < std::size(order); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
@@ -291,6 +285,26 @@ void TForm1::wireEvents()
             [this] { RunGuarded([&] { Timer_mov_carTimer(Timer_mov_car); }); });
     connect(Button1, &QPushButton::clicked, this, [this] { RunGuarded([&] { Button1Click(Button1); }); });
     connect(Button2, &QPushButton::clicked, this, [this] { RunGuarded([&] { Button2Click(Button2); }); });
+}
+
+QPlainTextEdit *TForm1::Memo1()
+{
+    if (m_memo1)
+        return m_memo1;
+    m_memo1 = new QPlainTextEdit(this);
+    m_memo1->hide();
+    m_memo1->setGeometry(659, 304, 62, 41);
+    m_memo1->setFont(MemoFont());
+    m_memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    QPalette memoColours = m_memo1->palette();
+    memoColours.setColor(QPalette::Base, QColor(0, 255, 255));
+    m_memo1->setPalette(memoColours);
+    // Its place in the tab order, between the hidden buttons and "Area".
+    QWidget::setTabOrder(Button2, m_memo1);
+    QWidget::setTabOrder(m_memo1, CheckBox1);
+    return m_memo1;
 }
 
 bool TForm1::event(QEvent *event)

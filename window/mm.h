@@ -73,7 +73,10 @@ public:
     QScrollBar *ScrollBar1;
     QPushButton *Button1; // "charger une image", hidden
     QPushButton *Button2; // "transphormer l'image", hidden
-    QPlainTextEdit *Memo1; // hidden; MemoBuffer holds its lines
+    // Hidden; MemoBuffer holds its lines. Made on first use: nothing at
+    // start shows or reads it, and making it cost the start a font of its own
+    // and a text layout.
+    QPlainTextEdit *Memo1();
 
     // --- Components without a place ---------------------------------------
     QFileDialog *OpenPictureDialog1 = nullptr; // made on first use
@@ -159,6 +162,7 @@ private:
     LoadCommand::Texts currentTexts() const;
 
     std::array<SpinField *, NumberCount> m_numberFields{};
+    QPlainTextEdit *m_memo1 = nullptr;
     bool m_activated = false;
     std::array<QString, TrackTextCount> m_trackTexts; // as the fields last showed them
     bool m_replaying = false; // a load or the history is setting the track

@@ -214,3 +214,22 @@ TEST_F(ImportTest, AFileThatHoldsNoExportedTrackChangesNothing)
 }
 
 } // namespace
+
+// The calculator file library is loaded when a program file is read, not at
+// the start of every run: the window's start goes without it.
+TEST_F(ImportTest, TheCalculatorFileLibraryLoadsOnlyToReadAProgramFile)
+{
+    const QByteArray block = ExportBlock(QStringLiteral("t"), TrackMap{}, TrackNumbers{});
+    WriteProtectedProgram(path("VLTRACK2.8xp").toStdString(), "VLTRACK2", Bytes(block));
+    QTemporaryDir out;
+    qputenv("LD_DEBUG", "files"); // the loader lists each library it loads
+    const ProgramRun version = RunProgram({"--version"}, folder());
+    const ProgramRun imported = RunProgram({"--import", "VLTRACK2.8xp", out.path()}, folder());
+    qunsetenv("LD_DEBUG");
+    EXPECT_EQ(version.status, 0);
+    EXPECT_TRUE(version.err.contains("libQt6Core")) << "the loader's list is seen";
+    EXPECT_FALSE(version.err.contains("libtifiles")) << version.err.toStdString();
+    EXPECT_EQ(imported.status, 0) << imported.err.toStdString();
+    EXPECT_TRUE(imported.err.contains("libtifiles"));
+    EXPECT_TRUE(QFile::exists(out.filePath("VLTRACK2.vlt")));
+}

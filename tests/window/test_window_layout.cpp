@@ -42,7 +42,7 @@ TEST_F(LayoutTest, WindowCaptionSizePositionAndFont)
     EXPECT_EQ(font.pixelSize(), 11);
     EXPECT_EQ(QFontMetrics(form->font()).height(), 13);
     EXPECT_EQ(form->SEx_3->font(), form->font()) << "every control but Memo1 uses the window's font";
-    EXPECT_EQ(QFontInfo(form->Memo1->font()).pixelSize(), 8);
+    EXPECT_EQ(QFontInfo(form->Memo1()->font()).pixelSize(), 8);
 
     const QIcon icon = form->windowIcon();
     EXPECT_TRUE(icon.availableSizes().contains(QSize(16, 16)));
@@ -92,7 +92,7 @@ TEST_F(LayoutTest, ControlsSitWhereTheyBelongWithTheirCaptions)
         {form->ScrollBar1, {784, 352, 17, 273}, ""},
         {form->Button1, {599, 24, 144, 25}, "charger une image"},
         {form->Button2, {539, 264, 256, 25}, "transphormer l'image"},
-        {form->Memo1, {659, 304, 62, 41}, ""},
+        {form->Memo1(), {659, 304, 62, 41}, ""},
     };
     for (const auto &row : table) {
         SCOPED_TRACE(row.caption);
@@ -121,7 +121,7 @@ TEST_F(LayoutTest, ControlsSitWhereTheyBelongWithTheirCaptions)
 TEST_F(LayoutTest, HiddenControlsAndSettings)
 {
     for (QWidget *hidden : {static_cast<QWidget *>(form->Image3), static_cast<QWidget *>(form->Button1),
-                            static_cast<QWidget *>(form->Button2), static_cast<QWidget *>(form->Memo1),
+                            static_cast<QWidget *>(form->Button2), static_cast<QWidget *>(form->Memo1()),
                             static_cast<QWidget *>(form->Image_element)})
         EXPECT_FALSE(hidden->isVisible()) << hidden->metaObject()->className();
     EXPECT_TRUE(form->Image2->isVisible());
@@ -158,7 +158,7 @@ TEST_F(LayoutTest, HiddenControlsAndSettings)
     EXPECT_EQ(form->ScrollBar1->pageStep(), 1);
     EXPECT_EQ(form->Timer_mov_car->interval(), 1);
     EXPECT_EQ(form->Timer_mov_car->timerType(), Qt::PreciseTimer);
-    EXPECT_EQ(form->Memo1->palette().color(QPalette::Base), QColor(0, 255, 255));
+    EXPECT_EQ(form->Memo1()->palette().color(QPalette::Base), QColor(0, 255, 255));
 }
 
 TEST_F(LayoutTest, TabWalksTheControlsInOrderAndSkipsHiddenOnes)
@@ -177,4 +177,27 @@ TEST_F(LayoutTest, TabWalksTheControlsInOrderAndSkipsHiddenOnes)
         ASSERT_EQ(QApplication::focusWidget(), expected[i])
             << "after " << expected[i - 1]->metaObject()->className() << " #" << i - 1;
     }
+}
+
+TEST_F(LayoutTest, MemoMadeOnFirstUseStaysHiddenInItsTabPlace)
+{
+    QPlainTextEdit *memo = form->Memo1();
+    EXPECT_EQ(form->Memo1(), memo) << "made once";
+    EXPECT_EQ(memo->parentWidget(), form.get());
+    EXPECT_FALSE(memo->isVisible());
+    EXPECT_EQ(memo->lineWrapMode(), QPlainTextEdit::NoWrap);
+    EXPECT_EQ(memo->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_EQ(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+
+    // In the focus chain right after the hidden buttons, then "Area".
+    QWidget *next = form->Button2->nextInFocusChain();
+    EXPECT_EQ(next, memo);
+    while (next == memo || memo->isAncestorOf(next))
+        next = next->nextInFocusChain();
+    EXPECT_EQ(next, form->CheckBox1);
+
+    // Tab still skips it.
+    ASSERT_TRUE(focusOn(form->Button3));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), form->CheckBox1);
 }
