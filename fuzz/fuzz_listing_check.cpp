@@ -1,0 +1,247 @@
+// The packer's listing check against what the assembler makes of the same
+// listing. The input is a listing; it is turned as asm.bat turns it (every
+// backslash written as its byte value) and checked. When the check accepts
+// it, the bytes it read (quoted strings and numbers of the ".db" lines) are
+// the program the check vouches for. A sample of the accepted listings (one
+// in eight, chosen by the input's hash, so a finding replays; all of them
+// with VL_FUZZ_ASSEMBLE_ALL=1) is assembled as asm.bat assembles it:
+// - when every line that makes bytes is one the check read, the assembled
+//   bytes are exactly the bytes the check read;
+// - a line the check did not read whose directive the assembler takes as a
+//   byte definition (it warns of an 8-bit overflow for "<directive> 300") is
+//   a byte definition the check let through unchecked (pending the check of
+//   every form). Lines of code and other directives are not the check's
+//   business; a listing with those is not compared.
+#include "FuzzCheck.h"
+
+#include "packer/ListingCheck.h"
+
+#include <QTemporaryDir>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+extern char **environ;
+
+namespace {
+
+std::string Folder()
+{
+    static QTemporaryDir folder;
+    Check(folder.isValid(), "a temporary folder");
+    return folder.path().toStdString();
+}
+
+void WriteFile(const std::string &path, const std::string &bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+    Check(bool(out), "writing " + path);
+}
+
+std::string ReadFile(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Runs a program with its output and errors into `errors`; its exit status.
+int Run(std::vector<std::string> args, const std::string &errors)
+{
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    std::vector<char *> argv;
+    for (std::string &a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid;
+    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    Check(spawned == 0, "starting " + args[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The bytes the assembler makes of a listing, as asm.bat runs it, or
+// nothing when it refuses the listing; `messages` gets what it said.
+std::optional<std::string> Assemble(const std::string &listing, std::string *messages = nullptr)
+{
+    const std::string dir = Folder();
+    WriteFile(dir + "/listing.s", listing);
+    const int as = Run({"z80-unknown-coff-as", "--fatal-warnings", "-o", dir + "/listing.o", dir + "/listing.s"},
+                       dir + "/as.txt");
+    if (messages)
+        *messages = ReadFile(dir + "/as.txt");
+    if (as != 0)
+        return std::nullopt;
+    Check(Run({"z80-unknown-coff-objcopy", "-O", "binary", dir + "/listing.o", dir + "/listing.bin"},
+              dir + "/objcopy.txt") == 0,
+          "objcopy failed: " + ReadFile(dir + "/objcopy.txt"));
+    return ReadFile(dir + "/listing.bin");
+}
+
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+std::string_view Trim(std::string_view s)
+{
+    while (!s.empty() && IsBlank(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && IsBlank(s.back()))
+        s.remove_suffix(1);
+    return s;
+}
+
+// The lines as the check splits them (CR LF, LF, lone CR).
+std::vector<std::string_view> Lines(std::string_view text)
+{
+    std::vector<std::string_view> lines;
+    while (!text.empty()) {
+        const std::size_t end = text.find_first_of("\r\n");
+        lines.push_back(text.substr(0, end));
+        if (end == std::string_view::npos)
+            break;
+        std::size_t next = end + 1;
+        if (text[end] == '\r' && next < text.size() && text[next] == '\n')
+            ++next;
+        text.remove_prefix(next);
+    }
+    return lines;
+}
+
+// A line the check reads as a byte definition: ".db" in any case, then a
+// blank or the end.
+bool ReadByCheck(std::string_view line)
+{
+    line = Trim(line);
+    return line.size() >= 3 && line[0] == '.' && (line[1] | 0x20) == 'd' && (line[2] | 0x20) == 'b'
+           && (line.size() == 3 || IsBlank(line[3]));
+}
+
+// The bytes of an accepted ".db" line: string contents and numbers.
+std::string BytesRead(std::string_view line)
+{
+    std::string_view items = Trim(line).substr(3);
+    std::string bytes;
+    std::size_t at = 0;
+    while (at < items.size()) {
+        while (at < items.size() && IsBlank(items[at]))
+            ++at;
+        if (at < items.size() && items[at] == ';')
+            break;
+        if (at < items.size() && items[at] == '"') {
+            const std::size_t close = items.find('"', at + 1);
+            bytes += items.substr(at + 1, close - at - 1);
+            at = close + 1;
+        } else {
+            std::size_t end = at;
+            while (end < items.size() && items[end] != ',' && items[end] != ';')
+                ++end;
+            bytes += char(std::stoi(std::string(Trim(items.substr(at, end - at)))));
+            at = end;
+        }
+        while (at < items.size() && IsBlank(items[at]))
+            ++at;
+        if (at < items.size() && items[at] == ',')
+            ++at;
+        else
+            break;
+    }
+    return bytes;
+}
+
+// The words of a line that may name its directive: the first two runs of
+// name characters (a label may stand before the directive).
+std::vector<std::string> DirectiveWords(std::string_view line)
+{
+    std::vector<std::string> words;
+    std::size_t at = 0;
+    while (words.size() < 2 && at < line.size()) {
+        auto isName = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '_' || c == '$'; };
+        while (at < line.size() && !isName(line[at]))
+            ++at;
+        std::size_t end = at;
+        while (end < line.size() && isName(line[end]))
+            ++end;
+        if (end > at)
+            words.emplace_back(line.substr(at, end - at));
+        at = end;
+    }
+    return words;
+}
+
+// Whether the assembler takes the word as a byte definition.
+bool AssemblerDefinesBytes(const std::string &word)
+{
+    std::string messages;
+    Assemble("\t" + word + " 300\n", &messages);
+    return messages.find("overflow") != std::string::npos;
+}
+
+uint32_t Hash(const uint8_t *data, std::size_t size)
+{
+    uint32_t h = 2166136261u;
+    for (std::size_t i = 0; i < size; ++i)
+        h = (h ^ data[i]) * 16777619u;
+    return h;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size)
+{
+    std::string listing;
+    for (std::size_t i = 0; i < size; ++i)
+        listing += data[i] == '\\' ? std::string("\",92,\"") : std::string(1, char(data[i]));
+    const std::vector<ListingProblem> problems = CheckListing(listing);
+    const std::vector<std::string_view> lines = Lines(listing);
+    for (const ListingProblem &problem : problems)
+        Check(problem.line >= 1 && problem.line <= int(lines.size()) && ReadByCheck(lines[problem.line - 1]),
+              "a problem named on line " + std::to_string(problem.line) + ", which is no byte definition");
+    if (!problems.empty())
+        return 0;
+
+    std::string read;
+    for (std::string_view line : lines)
+        if (ReadByCheck(line))
+            read += BytesRead(line);
+
+    static const bool all = [] {
+        const char *v = std::getenv("VL_FUZZ_ASSEMBLE_ALL");
+        return v && std::string(v) == "1";
+    }();
+    if (!all && Hash(data, size) % 8 != 0)
+        return 0;
+    const std::optional<std::string> assembled = Assemble(listing);
+    if (!assembled || *assembled == read)
+        return 0;
+
+    bool onlyCheckedLines = true;
+    for (std::string_view line : lines) {
+        if (ReadByCheck(line))
+            continue;
+        const std::optional<std::string> alone = Assemble(std::string(line) + "\n");
+        if (!alone || alone->empty())
+            continue;
+        onlyCheckedLines = false;
+        for (const std::string &word : DirectiveWords(line))
+            if (AssemblerDefinesBytes(word))
+                CheckPending(Pending::ListingAllByteForms, false, "listing check skips a byte definition",
+                             "line \"" + std::string(line) + "\" (\"" + word + "\") makes bytes unchecked");
+    }
+    if (onlyCheckedLines)
+        PropertyFailed("the assembler makes other bytes than the check read (" + std::to_string(assembled->size())
+                       + " bytes, the check read " + std::to_string(read.size()) + ")");
+    return 0;
+}
