@@ -33,6 +33,10 @@ namespace Pending {
 inline constexpr bool StrictPictureReaders = false;
 // Listing check: every byte-definition form the assembler takes is checked.
 inline constexpr bool ListingAllByteForms = false;
+// Listing check: lines split where the assembler splits them. The check ends
+// a line at a lone CR; the assembler does not, so ".db 0<CR>,-1" passes the
+// check and becomes the bytes 0, 255.
+inline constexpr bool ListingLoneCr = false;
 } // namespace Pending
 
 inline bool StrictFromEnvironment()

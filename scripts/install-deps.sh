@@ -11,6 +11,7 @@ packages=(
   fonts-dejavu-core fonts-dejavu-extra
   xvfb xauth xdotool
   libtifiles-dev binutils-z80
+  clang-14 libclang-rt-14-dev
 )
 
 missing=()
