@@ -1,8 +1,9 @@
 #pragma once
 
-// A plain decoder of the uncompressed Windows bitmaps (40-byte info header,
-// 1, 4, 8, 24 or 32 bits a pixel, no compression), written from the format
-// alone, to tell what a file holds.
+// A plain decoder of the Windows bitmaps with a 40-byte info header: the
+// uncompressed forms of 1, 4, 8, 24 or 32 bits a pixel and the run-length
+// forms of 4 and 8 bits, written from the format alone, to tell what a file
+// holds.
 
 #include "PictureSupport.h"
 
@@ -10,17 +11,94 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct BmpReading {
     enum Kind {
         Pixels, // a plain picture, all of it in the file: `picture`
         Broken, // a plain picture whose header or pixels are not all in the file
-        Other,  // a form this decoder does not read (compressed, other headers)
+        Other,  // a form this decoder does not read (other headers and
+                // compressions, run-length data that leaves pixels unset)
     } kind;
     QImage picture;
     std::string why;
     int64_t width = 0, height = 0; // as the header claims, when it could be read
 };
+
+// The run-length data from `offset`: every pixel set by runs up to the
+// end-of-picture mark is Pixels; a run past its row or the last row, or data
+// that ends before the mark, is Broken; a jump (delta) or a row ended early,
+// which leave pixels unset, is Other.
+inline BmpReading ReadRunLength(const uint8_t *data, std::size_t size, uint32_t offset, uint32_t bits,
+                                uint32_t paletteSize, BmpReading r)
+{
+    const int64_t width = r.width, height = r.height;
+    if (!WithinPictureLimit(width, height)) {
+        r.kind = BmpReading::Other;
+        r.why = "over the size limit";
+        return r;
+    }
+    std::vector<int> index(std::size_t(width * height), -1); // row 0 is the bottom row
+    int64_t x = 0, y = 0;
+    std::size_t p = offset;
+    auto broken = [&](const char *why) {
+        r.kind = BmpReading::Broken;
+        r.why = why;
+        return r;
+    };
+    auto put = [&](uint32_t value) { index[std::size_t(y * width + x++)] = int(value); };
+    for (;;) {
+        if (p + 2 > size)
+            return broken("run-length data ends before its end mark");
+        const uint32_t count = data[p], value = data[p + 1];
+        p += 2;
+        if (count > 0) {
+            if (y >= height || x + count > width)
+                return broken("a run past its row or the last row");
+            for (uint32_t i = 0; i < count; ++i)
+                put(bits == 8 ? value : (i % 2 ? value & 15 : value >> 4));
+        } else if (value == 0) {
+            if (x < width && y < height) {
+                r.kind = BmpReading::Other;
+                r.why = "a row ended early";
+                return r;
+            }
+            x = 0;
+            ++y;
+        } else if (value == 1) {
+            break;
+        } else if (value == 2) {
+            r.kind = BmpReading::Other;
+            r.why = "a jump";
+            return r;
+        } else {
+            const std::size_t bytes = bits == 8 ? value : (value + 1) / 2;
+            if (p + bytes > size)
+                return broken("an absolute run past the end of the file");
+            if (y >= height || x + value > width)
+                return broken("an absolute run past its row or the last row");
+            for (uint32_t i = 0; i < value; ++i)
+                put(bits == 8 ? data[p + i] : (i % 2 ? data[p + i / 2] & 15 : data[p + i / 2] >> 4));
+            p += bytes + (bytes % 2);
+        }
+    }
+    QImage picture(int(width), int(height), QImage::Format_RGB32);
+    const uint8_t *palette = data + 14 + 40;
+    for (int64_t row = 0; row < height; ++row)
+        for (int64_t column = 0; column < width; ++column) {
+            const int i = index[std::size_t(row * width + column)];
+            if (i < 0 || uint32_t(i) >= paletteSize) {
+                r.kind = BmpReading::Other;
+                r.why = i < 0 ? "pixels left unset" : "an index past the palette";
+                return r;
+            }
+            const uint8_t *entry = palette + 4 * i;
+            picture.setPixel(int(column), int(height - 1 - row), qRgb(entry[2], entry[1], entry[0]));
+        }
+    r.kind = BmpReading::Pixels;
+    r.picture = picture;
+    return r;
+}
 
 inline BmpReading ReadPlainBmp(const uint8_t *data, std::size_t size)
 {
@@ -40,8 +118,10 @@ inline BmpReading ReadPlainBmp(const uint8_t *data, std::size_t size)
     const uint32_t coloursUsed = Le32(data + 46);
     const int64_t height = signedHeight < 0 ? -signedHeight : signedHeight;
     BmpReading r{BmpReading::Other, {}, {}, width, height};
-    if (planes != 1 || compression != 0 || !(bits == 1 || bits == 4 || bits == 8 || bits == 24 || bits == 32)
-        || width <= 0 || height <= 0 || signedHeight == INT32_MIN) {
+    const bool runLength = (compression == 1 && bits == 8) || (compression == 2 && bits == 4);
+    if (planes != 1 || !(compression == 0 || runLength)
+        || !(bits == 1 || bits == 4 || bits == 8 || bits == 24 || bits == 32) || width <= 0 || height <= 0
+        || signedHeight == INT32_MIN || (runLength && signedHeight < 0)) {
         r.why = "not a plain form";
         return r;
     }
@@ -54,6 +134,14 @@ inline BmpReading ReadPlainBmp(const uint8_t *data, std::size_t size)
     if (pixelOffset < paletteEnd) {
         r.why = "pixels overlap the header";
         return r;
+    }
+    if (runLength) {
+        if (paletteEnd > size || pixelOffset >= size) {
+            r.kind = BmpReading::Broken;
+            r.why = "palette or pixel offset past the end of the file";
+            return r;
+        }
+        return ReadRunLength(data, size, pixelOffset, bits, paletteSize, r);
     }
     const uint64_t rowBytes = (uint64_t(width) * bits + 31) / 32 * 4;
     if (paletteEnd > size || uint64_t(pixelOffset) + rowBytes * uint64_t(height) > size) {

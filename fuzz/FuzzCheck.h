@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <set>
 #include <string>
+#include <string_view>
 
 // What the fuzz targets share: a property that does not hold prints what was
 // seen and aborts, which libFuzzer reports as a finding and saves the input.
@@ -13,6 +14,23 @@
     std::fprintf(stderr, "PROPERTY FAILED: %s\n", what.c_str());
     std::fflush(stderr);
     std::abort();
+}
+
+// Text for a message: control characters and bytes over 126 as \xNN.
+inline std::string Shown(std::string_view text)
+{
+    std::string shown;
+    for (char c : text) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b >= 32 && b < 127) {
+            shown += c;
+        } else {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", b);
+            shown += hex;
+        }
+    }
+    return shown;
 }
 
 inline void Check(bool holds, const std::string &what)

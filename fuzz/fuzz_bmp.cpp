@@ -1,8 +1,10 @@
 // The BMP reader of the picture loader against a plain decoder of the
-// uncompressed forms:
-// - a plain bitmap held whole by its file loads with exactly its pixels;
-// - a bitmap whose header, palette or pixels are not all in the file is
-//   refused with "Image bitmap incorrecte" (pending the strict reader);
+// uncompressed and run-length forms:
+// - a bitmap held whole by its file, every pixel set, loads with exactly its
+//   pixels;
+// - a bitmap whose header, palette or pixels are not all in the file, or
+//   whose run-length data runs past its rows or its end, is refused with
+//   "Image bitmap incorrecte" (pending the strict reader);
 // - whatever loads keeps to the size limit (pending the strict reader) and
 //   a refusal gives "Image bitmap incorrecte".
 #include "BmpReference.h"

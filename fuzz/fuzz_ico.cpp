@@ -58,8 +58,9 @@ IconImage FirstImage(const uint8_t *data, std::size_t size)
         return image;
     }
     const uint64_t palette = bits <= 8 ? 4 * uint64_t(coloursUsed ? coloursUsed : 1u << bits) : 0;
-    const uint64_t colourBits = (uint64_t(width) * bits + 31) / 32 * 4 * uint64_t(image.height);
-    const uint64_t mask = (uint64_t(width) + 31) / 32 * 4 * uint64_t(image.height);
+    // The rows are as wide as the directory says.
+    const uint64_t colourBits = (uint64_t(image.width) * bits + 31) / 32 * 4 * uint64_t(image.height);
+    const uint64_t mask = (uint64_t(image.width) + 31) / 32 * 4 * uint64_t(image.height);
     image.whole = uint64_t(offset) + 40 + palette + colourBits + mask <= size;
     if (!image.whole)
         image.why = "palette, colour bits or mask past the end of the file";

@@ -8,7 +8,8 @@
 // - when every line that makes bytes is one the check read, the assembled
 //   bytes are exactly the bytes the check read;
 // - a line the check did not read whose directive the assembler takes as a
-//   byte definition (it warns of an 8-bit overflow for "<directive> 300") is
+//   byte definition (it warns that "<directive> 300" overflows or is
+//   truncated) is
 //   a byte definition the check let through unchecked (pending the check of
 //   every form). Lines of code and other directives are not the check's
 //   business; a listing with those is not compared.
@@ -186,7 +187,7 @@ bool AssemblerDefinesBytes(const std::string &word)
 {
     std::string messages;
     Assemble("\t" + word + " 300\n", &messages);
-    return messages.find("overflow") != std::string::npos;
+    return messages.find("overflow") != std::string::npos || messages.find("truncated") != std::string::npos;
 }
 
 uint32_t Hash(const uint8_t *data, std::size_t size)
@@ -238,7 +239,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size)
         for (const std::string &word : DirectiveWords(line))
             if (AssemblerDefinesBytes(word))
                 CheckPending(Pending::ListingAllByteForms, false, "listing check skips a byte definition",
-                             "line \"" + std::string(line) + "\" (\"" + word + "\") makes bytes unchecked");
+                             "line \"" + Shown(line) + "\" (\"" + word + "\") makes bytes unchecked");
     }
     bool loneCr = false;
     for (std::size_t i = 0; i < listing.size(); ++i)
