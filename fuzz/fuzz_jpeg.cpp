@@ -1,6 +1,9 @@
 // The JPEG reader of the picture loader against a plain libjpeg decode that
-// counts libjpeg's warnings (each one means libjpeg made up data):
-// - a picture that loads is one libjpeg decodes without an error or a
+// counts libjpeg's corrupt-data warnings (those whose text begins "Corrupt
+// JPEG data", and "Premature end of JPEG file"): each one means libjpeg made
+// up or dropped data. Other warnings (an unknown JFIF revision, say) leave
+// the pixels alone.
+// - a picture that loads is one libjpeg decodes without an error or such a
 //   warning (pending the strict reader for the warnings), and it has exactly
 //   the pixels of that decode;
 // - one that libjpeg decodes cleanly loads;
@@ -12,8 +15,11 @@
 
 #include <csetjmp>
 #include <cstdio>
+#include <string_view>
 
 #include <jpeglib.h>
+// jerror.h after jpeglib.h: it names the message numbers.
+#include <jerror.h>
 
 namespace {
 
@@ -39,8 +45,13 @@ struct Errors {
 void Message(j_common_ptr info, int level)
 {
     auto *errors = reinterpret_cast<Errors *>(info->err);
-    if (level < 0 && errors->warnings++ == 0)
-        errors->firstWarning = errors->manager.msg_code;
+    if (level >= 0)
+        return;
+    const int code = errors->manager.msg_code;
+    const char *text = code >= 0 && code <= errors->manager.last_jpeg_message ? errors->manager.jpeg_message_table[code] : "";
+    const bool corrupt = code == JWRN_JPEG_EOF || std::string_view(text ? text : "").starts_with("Corrupt JPEG data");
+    if (corrupt && errors->warnings++ == 0)
+        errors->firstWarning = code;
 }
 
 // Every object here is plain, so the jump out of libjpeg skips no destructor.
