@@ -17,78 +17,11 @@
 
 #include "packer/ListingCheck.h"
 
-#include <QTemporaryDir>
+#include "Assembler.h"
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <fstream>
-#include <iterator>
 #include <vector>
 
-extern char **environ;
-
 namespace {
-
-std::string Folder()
-{
-    static QTemporaryDir folder;
-    Check(folder.isValid(), "a temporary folder");
-    return folder.path().toStdString();
-}
-
-void WriteFile(const std::string &path, const std::string &bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-    Check(bool(out), "writing " + path);
-}
-
-std::string ReadFile(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-// Runs a program with its output and errors into `errors`; its exit status.
-int Run(std::vector<std::string> args, const std::string &errors)
-{
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    std::vector<char *> argv;
-    for (std::string &a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid;
-    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    Check(spawned == 0, "starting " + args[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-// The bytes the assembler makes of a listing, as asm.bat runs it, or
-// nothing when it refuses the listing; `messages` gets what it said.
-std::optional<std::string> Assemble(const std::string &listing, std::string *messages = nullptr)
-{
-    const std::string dir = Folder();
-    WriteFile(dir + "/listing.s", listing);
-    const int as = Run({"z80-unknown-coff-as", "--fatal-warnings", "-o", dir + "/listing.o", dir + "/listing.s"},
-                       dir + "/as.txt");
-    if (messages)
-        *messages = ReadFile(dir + "/as.txt");
-    if (as != 0)
-        return std::nullopt;
-    Check(Run({"z80-unknown-coff-objcopy", "-O", "binary", dir + "/listing.o", dir + "/listing.bin"},
-              dir + "/objcopy.txt") == 0,
-          "objcopy failed: " + ReadFile(dir + "/objcopy.txt"));
-    return ReadFile(dir + "/listing.bin");
-}
 
 bool IsBlank(char c)
 {
@@ -190,14 +123,6 @@ bool AssemblerDefinesBytes(const std::string &word)
     return messages.find("overflow") != std::string::npos || messages.find("truncated") != std::string::npos;
 }
 
-uint32_t Hash(const uint8_t *data, std::size_t size)
-{
-    uint32_t h = 2166136261u;
-    for (std::size_t i = 0; i < size; ++i)
-        h = (h ^ data[i]) * 16777619u;
-    return h;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size)
@@ -218,11 +143,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size)
         if (ReadByCheck(line))
             read += BytesRead(line);
 
-    static const bool all = [] {
-        const char *v = std::getenv("VL_FUZZ_ASSEMBLE_ALL");
-        return v && std::string(v) == "1";
-    }();
-    if (!all && Hash(data, size) % 8 != 0)
+    if (!AssembleThisOne(data, size, 8))
         return 0;
     const std::optional<std::string> assembled = Assemble(listing);
     if (!assembled || *assembled == read)

@@ -2,6 +2,8 @@
 // ".db" line of quoted plain strings and numbers 0..255 that defines exactly
 // 22 bytes, the title's Windows-1252 bytes cut to 21 and zeros after them.
 // A title of plain characters gives the plain line (".db \"abc\",0,...").
+// One line in 64 is also assembled: the assembler makes the same 22 bytes.
+#include "Assembler.h"
 #include "FuzzCheck.h"
 #include "Reference.h"
 
@@ -97,6 +99,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size)
         for (std::size_t i = cut.size(); i < 22; ++i)
             expected += ",0";
         Check(text == expected, "plain title gives \"" + text + "\", not \"" + expected + "\"");
+    }
+
+    if (AssembleThisOne(data, size, 64)) {
+        const std::optional<std::string> assembled = Assemble(text + "\n");
+        Check(assembled.has_value(), "the assembler refuses the title line \"" + Shown(text) + "\"");
+        Check(*assembled == bytes, "the assembler makes other bytes of \"" + Shown(text) + "\"");
     }
     return 0;
 }
