@@ -6,13 +6,14 @@
 // in eight, chosen by the input's hash, so a finding replays; all of them
 // with VL_FUZZ_ASSEMBLE_ALL=1) is assembled as asm.bat assembles it:
 // - when every line that makes bytes is one the check read, the assembled
-//   bytes are exactly the bytes the check read;
+//   bytes are exactly the bytes the check read (with a lone CR in the
+//   listing, which ends a line for the check but not for the assembler,
+//   pending the check's line splitting);
 // - a line the check did not read whose directive the assembler takes as a
 //   byte definition (it warns that "<directive> 300" overflows or is
-//   truncated) is
-//   a byte definition the check let through unchecked (pending the check of
-//   every form). Lines of code and other directives are not the check's
-//   business; a listing with those is not compared.
+//   truncated) is a byte definition the check let through unchecked
+//   (pending the check of every form). Lines of code and other directives
+//   are not the check's business; a listing with those is not compared.
 #include "FuzzCheck.h"
 
 #include "packer/ListingCheck.h"
