@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
@@ -57,8 +58,10 @@ inline int Run(std::vector<std::string> args, const std::string &errors)
     const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     Check(spawned == 0, "starting " + args[0]);
+    // libFuzzer's timer signal interrupts the wait: wait again.
     int status = 0;
-    waitpid(pid, &status, 0);
+    while (waitpid(pid, &status, 0) < 0)
+        Check(errno == EINTR, "waiting for " + args[0]);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 

@@ -40,12 +40,14 @@ for target in $targets; do
     name=${target#fuzz_}
     if wait "${pids[$target]}"; then status=ok; else status=FAILED; failed=1; fi
     # -jobs writes one log per job; the counts are in the last lines of each.
-    logs=("$findings/$name.log" "$work/$name.logs"/fuzz-*.log)
+    # With -jobs the counts are in the jobs' logs (the main log repeats them).
+    logs=("$work/$name.logs"/fuzz-*.log)
+    [ ${#logs[@]} -gt 0 ] || logs=("$findings/$name.log")
     runs=$(cat "${logs[@]}" |
         awk '/^stat::number_of_executed_units/ { n += $2 } END { print n + 0 }')
     printf '%-22s %-7s executions: %s\n' "$target" "$status" "${runs:-?}"
     if [ "$status" = FAILED ]; then
-        cat "${logs[@]}" | grep -E "PROPERTY FAILED|ERROR: |SUMMARY|Test unit written" | head -5 |
+        cat "$findings/$name.log" "${logs[@]}" | grep -E "PROPERTY FAILED|ERROR: |SUMMARY|Test unit written" | head -5 |
             sed 's/^/    /' || true
         for log in "$work/$name.logs"/fuzz-*.log; do cp "$log" "$findings/$name-${log##*/}"; done
     fi
