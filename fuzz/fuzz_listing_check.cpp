@@ -6,7 +6,8 @@
 // in eight, chosen by the input's hash, so a finding replays; all of them
 // with VL_FUZZ_ASSEMBLE_ALL=1) is assembled as asm.bat assembles it:
 // - when every line that makes bytes is one the check read, the assembled
-//   bytes are exactly the bytes the check read (with a lone CR in the
+//   bytes are exactly the bytes the check read up to the end directive
+//   (".END"), where the assembler stops (with a lone CR in the
 //   listing, which ends a line for the check but not for the assembler,
 //   pending the check's line splitting);
 // - a line the check did not read whose directive the assembler takes as a
@@ -62,6 +63,20 @@ bool ReadByCheck(std::string_view line)
     line = Trim(line);
     return line.size() >= 3 && line[0] == '.' && (line[1] | 0x20) == 'd' && (line[2] | 0x20) == 'b'
            && (line.size() == 3 || IsBlank(line[3]));
+}
+
+// A line that ends the assembler's reading: "end" or ".end" in any case,
+// perhaps after a label, then a blank, a comment or nothing.
+bool IsEnd(std::string_view line)
+{
+    line = Trim(line);
+    if (const std::size_t colon = line.find(':'); colon != std::string_view::npos)
+        line = Trim(line.substr(colon + 1));
+    if (!line.empty() && line[0] == '.')
+        line.remove_prefix(1);
+    if (line.size() < 3 || (line[0] | 0x20) != 'e' || (line[1] | 0x20) != 'n' || (line[2] | 0x20) != 'd')
+        return false;
+    return line.size() == 3 || IsBlank(line[3]) || line[3] == ';';
 }
 
 // The bytes of an accepted ".db" line: string contents and numbers.
@@ -139,10 +154,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size)
     if (!problems.empty())
         return 0;
 
+    // The assembler reads up to its end directive; the bytes the check read
+    // after it never reach the program.
     std::string read;
-    for (std::string_view line : lines)
+    for (std::string_view line : lines) {
+        if (IsEnd(line))
+            break;
         if (ReadByCheck(line))
             read += BytesRead(line);
+    }
 
     if (!AssembleThisOne(data, size, 8))
         return 0;
