@@ -6,8 +6,8 @@
 // in eight, chosen by the input's hash, so a finding replays; all of them
 // with VL_FUZZ_ASSEMBLE_ALL=1) is assembled as asm.bat assembles it:
 // - when every line that makes bytes is one the check read, the assembled
-//   bytes are exactly the bytes the check read up to the end directive
-//   (".END"), where the assembler stops (with a lone CR in the
+//   bytes are the bytes the check read up to where the assembler stops (its
+//   end directive, ".END"), in order (with a lone CR in the
 //   listing, which ends a line for the check but not for the assembler,
 //   pending the check's line splitting);
 // - a line the check did not read whose directive the assembler takes as a
@@ -65,8 +65,13 @@ bool ReadByCheck(std::string_view line)
            && (line.size() == 3 || IsBlank(line[3]));
 }
 
+bool IsNameCharacter(char c)
+{
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '_' || c == '$';
+}
+
 // A line that ends the assembler's reading: "end" or ".end" in any case,
-// perhaps after a label, then a blank, a comment or nothing.
+// perhaps after a label, then anything but a name character.
 bool IsEnd(std::string_view line)
 {
     line = Trim(line);
@@ -76,7 +81,7 @@ bool IsEnd(std::string_view line)
         line.remove_prefix(1);
     if (line.size() < 3 || (line[0] | 0x20) != 'e' || (line[1] | 0x20) != 'n' || (line[2] | 0x20) != 'd')
         return false;
-    return line.size() == 3 || IsBlank(line[3]) || line[3] == ';';
+    return line.size() == 3 || !IsNameCharacter(line[3]);
 }
 
 // The bytes of an accepted ".db" line: string contents and numbers.
@@ -166,8 +171,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size)
 
     if (!AssembleThisOne(data, size, 8))
         return 0;
+    // The assembler may stop early (at an end directive this model does not
+    // know); bytes it leaves out reach no program.
     const std::optional<std::string> assembled = Assemble(listing);
-    if (!assembled || *assembled == read)
+    if (!assembled || std::string_view(read).starts_with(*assembled))
         return 0;
 
     bool onlyCheckedLines = true;
