@@ -19,6 +19,7 @@ struct BmpReading {
         Broken, // a plain picture whose header or pixels are not all in the file
         Other,  // a form this decoder does not read (other headers and
                 // compressions, run-length data that leaves pixels unset)
+        TooBig, // a plain form whose header claims more than the size limit
     } kind;
     QImage picture;
     std::string why;
@@ -26,18 +27,14 @@ struct BmpReading {
 };
 
 // The run-length data from `offset`: every pixel set by runs up to the
-// end-of-picture mark is Pixels; a run past its row or the last row, or data
+// end-of-picture mark (or up to the end of the data, once every row is done)
+// is Pixels; a run past its row or the last row, or data
 // that ends before the mark, is Broken; a jump (delta) or a row ended early,
 // which leave pixels unset, is Other.
 inline BmpReading ReadRunLength(const uint8_t *data, std::size_t size, uint32_t offset, uint32_t bits,
                                 uint32_t paletteSize, BmpReading r)
 {
     const int64_t width = r.width, height = r.height;
-    if (!WithinPictureLimit(width, height)) {
-        r.kind = BmpReading::Other;
-        r.why = "over the size limit";
-        return r;
-    }
     std::vector<int> index(std::size_t(width * height), -1); // row 0 is the bottom row
     int64_t x = 0, y = 0;
     std::size_t p = offset;
@@ -48,6 +45,9 @@ inline BmpReading ReadRunLength(const uint8_t *data, std::size_t size, uint32_t 
     };
     auto put = [&](uint32_t value) { index[std::size_t(y * width + x++)] = int(value); };
     for (;;) {
+        // Data that stops once every row is done holds the whole picture.
+        if (p + 2 > size && (y >= height || (y == height - 1 && x == width)))
+            break;
         if (p + 2 > size)
             return broken("run-length data ends before its end mark");
         const uint32_t count = data[p], value = data[p + 1];
@@ -100,6 +100,24 @@ inline BmpReading ReadRunLength(const uint8_t *data, std::size_t size, uint32_t 
     return r;
 }
 
+// The size any bitmap header claims (the 12-byte core header in 16-bit
+// numbers, the others in 32-bit ones, a negative height for top-down rows);
+// false when the file is too short to say.
+inline bool BmpClaim(const uint8_t *data, std::size_t size, int64_t *width, int64_t *height)
+{
+    if (size < 14 + 12 || data[0] != 'B' || data[1] != 'M')
+        return false;
+    if (Le32(data + 14) == 12) {
+        *width = Le16(data + 18);
+        *height = Le16(data + 20);
+    } else {
+        *width = int32_t(Le32(data + 18));
+        *height = int32_t(Le32(data + 22));
+        *height = *height < 0 ? -*height : *height;
+    }
+    return true;
+}
+
 inline BmpReading ReadPlainBmp(const uint8_t *data, std::size_t size)
 {
     if (size < 14 + 4 || data[0] != 'B' || data[1] != 'M')
@@ -125,6 +143,12 @@ inline BmpReading ReadPlainBmp(const uint8_t *data, std::size_t size)
         r.why = "not a plain form";
         return r;
     }
+    // The size is refused before anything else of the file is looked at.
+    if (!WithinPictureLimit(width, height)) {
+        r.kind = BmpReading::TooBig;
+        r.why = "over the size limit";
+        return r;
+    }
     const uint32_t paletteSize = bits <= 8 ? (coloursUsed ? coloursUsed : 1u << bits) : 0;
     if (paletteSize > (1u << (bits <= 8 ? bits : 0)) && bits <= 8) {
         r.why = "more colours than the bits can index";
@@ -141,16 +165,23 @@ inline BmpReading ReadPlainBmp(const uint8_t *data, std::size_t size)
             r.why = "palette or pixel offset past the end of the file";
             return r;
         }
-        return ReadRunLength(data, size, pixelOffset, bits, paletteSize, r);
+        // A size of the run-length data in the header must lie in the file,
+        // and the data ends there.
+        const uint32_t dataSize = Le32(data + 34);
+        if (dataSize != 0 && uint64_t(pixelOffset) + dataSize > size) {
+            r.kind = BmpReading::Broken;
+            r.why = "run-length data shorter than its header says";
+            return r;
+        }
+        return ReadRunLength(data, dataSize ? pixelOffset + dataSize : size, pixelOffset, bits, paletteSize, r);
     }
     const uint64_t rowBytes = (uint64_t(width) * bits + 31) / 32 * 4;
-    if (paletteEnd > size || uint64_t(pixelOffset) + rowBytes * uint64_t(height) > size) {
+    // Every row is padded to four bytes, but the padding of the last one
+    // holds no pixel: a file may end without it.
+    const uint64_t pixelBytes = rowBytes * uint64_t(height - 1) + (uint64_t(width) * bits + 7) / 8;
+    if (paletteEnd > size || uint64_t(pixelOffset) + pixelBytes > size) {
         r.kind = BmpReading::Broken;
         r.why = "palette or pixels past the end of the file";
-        return r;
-    }
-    if (!WithinPictureLimit(width, height)) {
-        r.why = "over the size limit";
         return r;
     }
 

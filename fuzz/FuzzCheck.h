@@ -48,7 +48,7 @@ namespace Pending {
 // Picture readers: a BMP cut short, with broken run-length data or a pixel
 // offset past its end, a JPEG on which libjpeg warned of corrupt data, and
 // any picture over 16384 pixels a side or 256 MiB decoded are refused.
-inline constexpr bool StrictPictureReaders = false;
+inline constexpr bool StrictPictureReaders = true;
 // Listing check: every byte-definition form the assembler takes is checked.
 inline constexpr bool ListingAllByteForms = false;
 // Listing check: lines split where the assembler splits them. The check ends

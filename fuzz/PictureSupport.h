@@ -21,6 +21,10 @@ inline bool WithinPictureLimit(int64_t width, int64_t height)
     return width <= 16384 && height <= 16384 && width * height * 4 <= int64_t(256) << 20;
 }
 
+// How every reader refuses a header that claims more: libjpeg's "image too
+// big" error.
+inline const QString TooBigMessage = QStringLiteral("Erreur JPEG #41");
+
 struct LoadResult {
     std::optional<QImage> picture;
     QString message; // when refused

@@ -4,9 +4,12 @@
 //   pixels;
 // - a bitmap whose header, palette or pixels are not all in the file, or
 //   whose run-length data runs past its rows or its end, is refused with
-//   "Image bitmap incorrecte" (pending the strict reader);
-// - whatever loads keeps to the size limit (pending the strict reader) and
-//   a refusal gives "Image bitmap incorrecte".
+//   "Image bitmap incorrecte";
+// - a plain bitmap whose header claims more than the size limit is refused
+//   with libjpeg's "image too big" error, "Erreur JPEG #41", and that error
+//   is given only for a header claiming more;
+// - whatever loads keeps to the size limit, and any other refusal gives
+//   "Image bitmap incorrecte".
 #include "BmpReference.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size)
@@ -14,8 +17,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size)
     const BmpReading expected = ReadPlainBmp(data, size);
     const LoadResult loaded = LoadAsFile("bmp", data, size);
     if (!loaded.picture) {
-        Check(loaded.message == QStringLiteral("Image bitmap incorrecte"),
-              "refused with \"" + loaded.message.toStdString() + "\"");
+        int64_t width = 0, height = 0;
+        if (loaded.message == TooBigMessage)
+            Check(BmpClaim(data, size, &width, &height) && !WithinPictureLimit(width, height),
+                  "refused as too big, the header claims " + Size(width, height));
+        else
+            Check(loaded.message == QStringLiteral("Image bitmap incorrecte"),
+                  "refused with \"" + loaded.message.toStdString() + "\"");
+        Check(expected.kind != BmpReading::TooBig || loaded.message == TooBigMessage,
+              "a header claiming " + Size(expected.width, expected.height) + " was refused with \""
+                  + loaded.message.toStdString() + "\"");
         Check(expected.kind != BmpReading::Pixels,
               "a plain bitmap of " + Size(expected.width, expected.height) + " was refused");
         return 0;
@@ -37,6 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size)
         CheckPending(Pending::StrictPictureReaders, false, "BMP cut short loads",
                      expected.why + ", loaded as " + Size(picture.width(), picture.height()));
         break;
+    case BmpReading::TooBig:
+        PropertyFailed("a header claiming " + Size(expected.width, expected.height) + " loaded");
     case BmpReading::Other:
         break;
     }

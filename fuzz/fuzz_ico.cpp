@@ -5,9 +5,12 @@
 //   or height of 0 there: the bitmap header's width or half its height), at
 //   most 256 a side; for a PNG image, the size of its PNG header;
 // - a loaded icon whose bitmap image (palette, colour bits and mask) is not
-//   all in the file is a finding (pending the strict reader), as is one over
-//   the size limit;
-// - a refusal gives "Image icône incorrecte".
+//   all in the file is a finding, as is one over the size limit;
+// - an icon with an image header claiming more than the size limit (a PNG
+//   header, or a bitmap header that is otherwise sound) does not load, and
+//   libjpeg's "image too big" error, "Erreur JPEG #41", is given only when
+//   some image of the directory claims more;
+// - any other refusal gives "Image icône incorrecte".
 #include "PictureSupport.h"
 
 namespace {
@@ -67,17 +70,55 @@ IconImage FirstImage(const uint8_t *data, std::size_t size)
     return image;
 }
 
+// Whether an image the directory lists, inside the file, has a header that
+// claims more than the size limit: a PNG header, or a bitmap header of one
+// plane, no compression, a known depth and a size of at least 1 x 1.
+bool SomeImageClaimsTooMuch(const uint8_t *data, std::size_t size)
+{
+    if (size < 6)
+        return false;
+    const uint32_t count = Le16(data + 4);
+    for (uint32_t i = 0; i < count && 6 + 16 * uint64_t(i + 1) <= size; ++i) {
+        const uint8_t *entry = data + 6 + 16 * i;
+        const uint64_t length = Le32(entry + 8), offset = Le32(entry + 12);
+        if (offset + length > size)
+            continue;
+        const uint8_t *p = data + offset;
+        static const uint8_t PngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+        int64_t width = 0, height = 0;
+        if (length >= 24 && std::equal(PngSignature, PngSignature + 8, p)) {
+            width = (int64_t(p[16]) << 24) | (p[17] << 16) | (p[18] << 8) | p[19];
+            height = (int64_t(p[20]) << 24) | (p[21] << 16) | (p[22] << 8) | p[23];
+        } else if (length >= 40 && Le32(p) == 40) {
+            const uint32_t bits = Le16(p + 14);
+            if (Le16(p + 12) > 1 || Le32(p + 16) != 0
+                || !(bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32))
+                continue;
+            width = int32_t(Le32(p + 4));
+            height = int32_t(Le32(p + 8)) / 2;
+        }
+        if (width >= 1 && height >= 1 && !WithinPictureLimit(width, height))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size)
 {
     const IconImage expected = FirstImage(data, size);
     const LoadResult loaded = LoadAsFile("ico", data, size);
+    const bool tooMuch = SomeImageClaimsTooMuch(data, size);
     if (!loaded.picture) {
-        Check(loaded.message == QStringLiteral("Image icône incorrecte"),
-              "refused with \"" + loaded.message.toStdString() + "\"");
+        if (loaded.message == TooBigMessage)
+            Check(tooMuch, "refused as too big, though no image header claims more than the limit");
+        else
+            Check(loaded.message == QStringLiteral("Image icône incorrecte"),
+                  "refused with \"" + loaded.message.toStdString() + "\"");
         return 0;
     }
+    Check(!tooMuch, "an icon loaded, though one of its images claims more than the size limit");
     const QImage &picture = *loaded.picture;
     CheckPending(Pending::StrictPictureReaders, WithinPictureLimit(picture.width(), picture.height()),
                  "icon over the size limit loads", Size(picture.width(), picture.height()));

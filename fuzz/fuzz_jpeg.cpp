@@ -4,12 +4,10 @@
 // up or dropped data. Other warnings (an unknown JFIF revision, say) leave
 // the pixels alone.
 // - a picture that loads is one libjpeg decodes without an error or such a
-//   warning (pending the strict reader for the warnings), and it has exactly
-//   the pixels of that decode;
+//   warning, and it has exactly the pixels of that decode;
 // - one that libjpeg decodes cleanly loads;
-// - a header over the size limit is refused before the picture is decoded
-//   (pending the strict reader: until then such a file is not handed to the
-//   loader, which would allocate all of it);
+// - a header over the size limit is refused before the picture is decoded,
+//   with libjpeg's "image too big" error, "Erreur JPEG #41";
 // - a refusal gives "Erreur JPEG #<n>".
 #include "PictureSupport.h"
 
@@ -77,6 +75,7 @@ void Decode(const uint8_t *data, std::size_t size, PlainDecode *out)
     out->height = info.image_height;
     if (!WithinPictureLimit(out->width, out->height)) {
         out->kind = PlainDecode::TooBig;
+        out->message = errors.firstWarning;
         jpeg_destroy_decompress(&info);
         return;
     }
@@ -115,6 +114,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size)
               "refused with \"" + loaded.message.toStdString() + "\"");
         Check(expected.kind != PlainDecode::Pixels,
               "a JPEG libjpeg decodes cleanly was refused: " + loaded.message.toStdString());
+        // A corrupt-data warning within the header may come first.
+        Check(expected.kind != PlainDecode::TooBig || loaded.message == TooBigMessage
+                  || (expected.message != 0 && loaded.message == QStringLiteral("Erreur JPEG #%1").arg(expected.message)),
+              "a header claiming " + Size(expected.width, expected.height) + " was refused with "
+                  + loaded.message.toStdString());
         return 0;
     }
     const QImage &picture = *loaded.picture;
