@@ -74,9 +74,12 @@ bool IsNameCharacter(char c)
 // perhaps after a label, then anything but a name character.
 bool IsEnd(std::string_view line)
 {
-    line = Trim(line);
-    if (const std::size_t colon = line.find(':'); colon != std::string_view::npos)
-        line = Trim(line.substr(colon + 1));
+    line = Trim(line.substr(0, line.find(';')));
+    std::size_t name = 0;
+    while (name < line.size() && IsNameCharacter(line[name]))
+        ++name;
+    if (name > 0 && name < line.size() && line[name] == ':')
+        line = Trim(line.substr(name + 1));
     if (!line.empty() && line[0] == '.')
         line.remove_prefix(1);
     if (line.size() < 3 || (line[0] | 0x20) != 'e' || (line[1] | 0x20) != 'n' || (line[2] | 0x20) != 'd')
