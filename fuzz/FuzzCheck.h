@@ -51,10 +51,6 @@ namespace Pending {
 inline constexpr bool StrictPictureReaders = true;
 // Listing check: every byte-definition form the assembler takes is checked.
 inline constexpr bool ListingAllByteForms = true;
-// Listing check: lines split where the assembler splits them. The check ends
-// a line at a lone CR; the assembler does not, so ".db 0<CR>,-1" passes the
-// check and becomes the bytes 0, 255.
-inline constexpr bool ListingLoneCr = true;
 } // namespace Pending
 
 inline bool StrictFromEnvironment()

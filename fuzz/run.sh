@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs every fuzz target of a fuzz build over a copy of its seed corpus
-# (fuzz/corpus/<name>/, the target's name without "fuzz_"), all at once, and
+# (fuzz/corpus/<name>/, the target's name without "fuzz_", with the earlier
+# findings of its kind from fuzz/findings/), all at once, and
 # fails when any of them finds something. Options after the build folder go
 # to every target (default: -max_total_time=5). Findings land in
 # <build>/fuzz-findings/, with each target's log.
@@ -29,6 +30,9 @@ for target in $targets; do
     name=${target#fuzz_}
     mkdir -p "$work/$name" "$work/$name.logs"
     [ -d "$here/corpus/$name" ] && cp "$here/corpus/$name"/* "$work/$name/"
+    # The smallest inputs of earlier findings (fuzz/findings/<kind>_*) are
+    # run again first, as a regression check.
+    for finding in "$here/findings/${name%%_*}"_*; do cp "$finding" "$work/$name/"; done
     # Each in its own folder, where -jobs puts its logs.
     (cd "$work/$name.logs" && exec "$build/fuzz/$target" -rss_limit_mb=4096 -timeout=60 -print_final_stats=1 \
         -artifact_prefix="$findings/$name-" "${options[@]}" "$work/$name" >"$findings/$name.log" 2>&1) &
