@@ -408,10 +408,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size)
         return 0;
     bool onlyLaidOut = expected.has_value() && !loneCr;
     for (const Statement *statement : unknown) {
+        // A statement the assembler refuses alone may still make bytes in its
+        // listing (a symbol defined elsewhere): such a listing is not
+        // compared.
         const std::optional<std::string> alone = Assemble(statement->text + "\n");
-        if (!alone || alone->empty())
+        if (alone && alone->empty())
             continue;
         onlyLaidOut = false;
+        if (!alone)
+            continue;
         for (const std::string &word : DirectiveWords(statement->text))
             if (AssemblerDefinesBytes(word))
                 CheckPending(Pending::ListingAllByteForms, false, "listing check skips a byte definition",
