@@ -23,7 +23,8 @@
 //   are those, up to where the assembler stops (its end directive, ".END");
 //   a statement this model does not lay out whose directive the assembler
 //   takes as a byte definition (it warns that "<directive> 300" overflows or
-//   is truncated) is a byte definition the check let through unchecked.
+//   is truncated, and makes "<directive> 7" the byte 7 alone) is a byte
+//   definition the check let through unchecked.
 //   Lines of code and other directives are not the check's business; a
 //   listing with those is not compared.
 #include "FuzzCheck.h"
@@ -341,12 +342,16 @@ std::vector<std::string> DirectiveWords(std::string_view text)
     return words;
 }
 
-// Whether the assembler takes the word as a byte definition.
+// Whether the assembler takes the word as a byte definition: "<word> 300"
+// overflows a byte, and "<word> 7" is that one byte alone (an instruction
+// with a byte operand, "or 7", makes its code too).
 bool AssemblerDefinesBytes(const std::string &word)
 {
     std::string messages;
     Assemble("\t" + word + " 300\n", &messages);
-    return messages.find("overflow") != std::string::npos || messages.find("truncated") != std::string::npos;
+    if (messages.find("overflow") == std::string::npos && messages.find("truncated") == std::string::npos)
+        return false;
+    return Assemble("\t" + word + " 7\n") == std::string(1, '\x07');
 }
 
 } // namespace
