@@ -65,7 +65,8 @@ ByteForm ByteStatement(std::string_view line, std::string_view &items)
 {
     std::size_t at = 0;
     for (;;) {
-        while (at < line.size() && IsBlank(line[at]))
+        // The assembler skips a NUL byte here as a blank.
+        while (at < line.size() && (IsBlank(line[at]) || line[at] == '\0'))
             ++at;
         std::size_t end = at;
         if (end < line.size() && line[end] == '"') {

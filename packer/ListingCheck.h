@@ -9,7 +9,8 @@
 // warning, a negative value without any (-1 becomes 255, -129 becomes 127),
 // so a track holding such a value would turn into a program file that
 // silently differs from the track. A byte definition is found in
-// every form the assembler takes: behind labels ("lbl:", "\"lbl\":"), with
+// every form the assembler takes: behind labels ("lbl:", "\"lbl\":") and NUL
+// bytes (which the assembler skips there), with
 // or without a blank after the directive, in any letter case, in every
 // spelling of a byte list (db, defb, defm, byte, dc.b), of a byte fill (ds,
 // defs, ds.b, space, skip, dcb.b, fill) or of an alignment or origin whose

@@ -13,6 +13,7 @@ packages=(
   libtifiles-dev binutils-z80
   desktop-file-utils appstream shared-mime-info libxml2-utils
   dpkg-dev file
+  clang-14 libclang-rt-14-dev
 )
 
 missing=()

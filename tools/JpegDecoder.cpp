@@ -24,17 +24,38 @@ struct JpegErrors {
     std::longjmp(reinterpret_cast<JpegErrors *>(info->err)->jump, 1);
 }
 
-// Every warning is fatal: each says the data is corrupt and that libjpeg
-// would go on with pixels it made up (a cut file, a marker inside the scan,
-// lost restart markers, a bad code...). Only the end of a file cut within
-// its header passes, since libjpeg then goes on to the error that names
-// what is missing. Trace messages (levels 1 and up) pass silently.
+// True for the warnings after which libjpeg goes on with pixels it made up
+// or with data it dropped: its "Corrupt JPEG data" ones (a marker inside the
+// scan, lost restart markers, a bad code, stray bytes before a marker) and a
+// file that ends before its picture does. The others change no pixel (an
+// unknown JFIF revision, an unknown Adobe colour transform, odd scan numbers
+// of a sequential file...) and pass, as does a bad ICC marker, which only the
+// profile reader (not used here) reports.
+bool MadeUpData(int code)
+{
+    switch (code) {
+    case JWRN_ARITH_BAD_CODE:
+    case JWRN_EXTRANEOUS_DATA:
+    case JWRN_HIT_MARKER:
+    case JWRN_HUFF_BAD_CODE:
+    case JWRN_JPEG_EOF:
+    case JWRN_MUST_RESYNC:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Those warnings are fatal. The end of a file cut within its header passes,
+// since libjpeg then goes on to the error that names what is missing. Trace
+// messages (levels 1 and up) pass silently.
 void OnMessage(j_common_ptr info, int level)
 {
     auto *errors = reinterpret_cast<JpegErrors *>(info->err);
     if (level >= 0)
         return;
-    if (errors->manager.msg_code == JWRN_JPEG_EOF && !errors->headerRead)
+    const int code = errors->manager.msg_code;
+    if (!MadeUpData(code) || (code == JWRN_JPEG_EOF && !errors->headerRead))
         return;
     JumpOut(info);
 }

@@ -9,7 +9,7 @@
 // The installed libexec folder of the package as seen from the installed
 // editor's own folder; dist/CMakeLists.txt derives it from the install layout.
 #ifndef VL_ASM_FOLDER_FROM_PROGRAM
-#error "VL_ASM_FOLDER_FROM_PROGRAM is not defined (dist/CMakeLists.txt sets it)"
+#error "VL_ASM_FOLDER_FROM_PROGRAM is not defined (track/CMakeLists.txt sets it)"
 #endif
 
 namespace {

@@ -27,7 +27,7 @@ std::string Assemble(const std::string &line)
 {
     QTemporaryDir dir;
     QFile source(dir.filePath("t.s"));
-    if (!source.open(QIODevice::WriteOnly) || source.write((line + "\n").c_str()) < 0)
+    if (!source.open(QIODevice::WriteOnly) || source.write(QByteArray::fromStdString(line + "\n")) < 0)
         return "(cannot write the source)";
     source.close();
     const auto run = [](const QString &program, const QStringList &args) {
@@ -175,6 +175,33 @@ TEST(ListingCheck, ALoneCarriageReturnCannotHideAByte)
     ASSERT_EQ(problems.size(), 1u);
     EXPECT_EQ(problems[0].line, 2);
     EXPECT_EQ(problems[0].message, "value -1 is outside 0..255");
+}
+
+TEST(ListingCheck, ANulBeforeAStatementIsABlank)
+{
+    using namespace std::string_literals;
+    // The assembler skips NUL bytes where a statement or its directive
+    // begins; inside the items they are an error of its own.
+    const struct {
+        std::string line;
+        const char *problem;
+        const char *assembled;
+    } cases[] = {
+        {"\0.db -1"s, MinusOne, "ff"},
+        {"\0\0 DB -1"s, MinusOne, "ff"},
+        {"x:\0.db -1"s, MinusOne, "ff"},
+        {"\0.db 7"s, nullptr, "07"},
+    };
+    for (const auto &c : cases) {
+        const auto problems = CheckListing(c.line + "\r\n");
+        if (c.problem) {
+            ASSERT_EQ(problems.size(), 1u) << testing::PrintToString(c.line);
+            EXPECT_EQ(problems[0].message, c.problem);
+        } else {
+            EXPECT_TRUE(problems.empty()) << testing::PrintToString(c.line);
+        }
+        EXPECT_EQ(Assemble(c.line), c.assembled) << testing::PrintToString(c.line);
+    }
 }
 
 TEST(ListingCheck, LinesKeepTheirNumbersAcrossCommentsAndCarriageReturns)

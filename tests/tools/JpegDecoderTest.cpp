@@ -1,5 +1,5 @@
 // The JPEG reader: a picture libjpeg would have to make pixels up for is
-// refused with the number of libjpeg's warning.
+// refused with the number of libjpeg's warning; other warnings pass.
 #include "tests/tools/PictureBytes.h"
 #include "tools/JpegDecoder.h"
 
@@ -45,6 +45,38 @@ QByteArray WithRestartMarkers()
     return bytes;
 }
 
+// The warnings libjpeg gives when it decodes the file with its defaults, so
+// a case is known to raise the warning it is about.
+QList<int> WarningsOf(const QByteArray &file)
+{
+    struct Collect {
+        jpeg_error_mgr manager;
+        QList<int> *warnings;
+    };
+    QList<int> warnings;
+    jpeg_decompress_struct info;
+    Collect errors;
+    info.err = jpeg_std_error(&errors.manager);
+    errors.warnings = &warnings;
+    errors.manager.emit_message = [](j_common_ptr common, int level) {
+        auto *collect = reinterpret_cast<Collect *>(common->err);
+        if (level < 0)
+            collect->warnings->append(collect->manager.msg_code);
+    };
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, reinterpret_cast<const unsigned char *>(file.constData()),
+                 static_cast<unsigned long>(file.size()));
+    jpeg_read_header(&info, TRUE);
+    jpeg_start_decompress(&info);
+    QByteArray row(int(info.output_width * info.output_components), '\0');
+    JSAMPROW rows[1] = {reinterpret_cast<JSAMPLE *>(row.data())};
+    while (info.output_scanline < info.output_height)
+        jpeg_read_scanlines(&info, rows, 1);
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    return warnings;
+}
+
 QString Error(int code)
 {
     return QStringLiteral("Erreur JPEG #%1").arg(code);
@@ -75,6 +107,36 @@ TEST(JpegDecoder, RefusesEveryCorruptDataWarning)
     };
     for (const auto &c : cases)
         EXPECT_EQ(MessageOf(DecodeJpeg, c.file), c.message) << c.name;
+}
+
+// Warnings that change no pixel: the picture loads as if they were not there.
+TEST(JpegDecoder, LoadsDespiteHarmlessWarnings)
+{
+    const QByteArray whole = BusyJpeg();
+    ASSERT_EQ(MarkerAt(whole, 0xE0), 2);
+    const int app0End = 4 + (uchar(whole[4]) << 8 | uchar(whole[5]));
+    ASSERT_EQ(whole.mid(6, 5), QByteArray("JFIF\0", 5));
+    QByteArray jfifRevision2 = whole;
+    jfifRevision2[11] = char(2);
+    // Without the JFIF segment an Adobe one decides the colours; transform 7
+    // is unknown, and libjpeg takes YCbCr, as the JFIF segment said.
+    QByteArray adobe("\xFF\xEE\x00\x0E" "Adobe\x00\x64\x00\x00\x00\x00\x07", 16);
+    const QByteArray unknownTransform = whole.left(2) + adobe + whole.mid(app0End);
+    const QImage expected = DecodeJpeg(whole);
+    const struct {
+        const char *name;
+        QByteArray file;
+        int warning;
+    } cases[] = {
+        {"an unknown JFIF revision", jfifRevision2, JWRN_JFIF_MAJOR},
+        {"an unknown Adobe colour transform", unknownTransform, JWRN_ADOBE_XFORM},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(WarningsOf(c.file), QList<int>{c.warning}) << c.name;
+        QImage picture;
+        EXPECT_NO_THROW(picture = DecodeJpeg(c.file)) << c.name;
+        EXPECT_EQ(picture, expected) << c.name;
+    }
 }
 
 TEST(JpegDecoder, RefusesClaimsOverTheLimitAsTooBig)
