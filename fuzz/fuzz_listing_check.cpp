@@ -184,10 +184,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size)
     for (std::string_view line : lines) {
         if (ReadByCheck(line))
             continue;
+        // A line the assembler refuses alone may still make bytes in its
+        // listing: such a listing cannot be judged line by line.
         const std::optional<std::string> alone = Assemble(std::string(line) + "\n");
-        if (!alone || alone->empty())
+        if (alone && alone->empty())
             continue;
         onlyCheckedLines = false;
+        if (!alone)
+            continue;
         for (const std::string &word : DirectiveWords(line))
             if (AssemblerDefinesBytes(word))
                 CheckPending(Pending::ListingAllByteForms, false, "listing check skips a byte definition",
