@@ -180,6 +180,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size)
     if (!assembled || std::string_view(read).starts_with(*assembled))
         return 0;
 
+    bool loneCr = false;
+    for (std::size_t i = 0; i < listing.size(); ++i)
+        loneCr = loneCr || (listing[i] == '\r' && (i + 1 == listing.size() || listing[i + 1] != '\n'));
+    if (loneCr) {
+        CheckPending(Pending::ListingLoneCr, false, "a lone CR hides bytes from the listing check",
+                     std::to_string(assembled->size()) + " bytes assembled, the check read " + std::to_string(read.size()));
+        return 0;
+    }
+
     bool onlyCheckedLines = true;
     for (std::string_view line : lines) {
         if (ReadByCheck(line))
@@ -197,13 +206,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size)
                 CheckPending(Pending::ListingAllByteForms, false, "listing check skips a byte definition",
                              "line \"" + Shown(line) + "\" (\"" + word + "\") makes bytes unchecked");
     }
-    bool loneCr = false;
-    for (std::size_t i = 0; i < listing.size(); ++i)
-        loneCr = loneCr || (listing[i] == '\r' && (i + 1 == listing.size() || listing[i + 1] != '\n'));
-    if (onlyCheckedLines && loneCr)
-        CheckPending(Pending::ListingLoneCr, false, "a lone CR hides bytes from the listing check",
-                     std::to_string(assembled->size()) + " bytes assembled, the check read " + std::to_string(read.size()));
-    else if (onlyCheckedLines)
+    if (onlyCheckedLines)
         PropertyFailed("the assembler makes other bytes than the check read (" + std::to_string(assembled->size())
                        + " bytes, the check read " + std::to_string(read.size()) + ")");
     return 0;
