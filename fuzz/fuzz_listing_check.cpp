@@ -5,7 +5,8 @@
 // ";" comment runs to it, a "#" where a statement begins makes the rest of
 // the line a comment, a block comment "/* ... */" is one blank and may join
 // lines, a lone CR is a blank (and also, as the assembler takes it either
-// way, the end of a statement). Each statement's directive, behind its
+// way, the end of a statement), but in a string a character of it, and a
+// ";" comment runs on past it. Each statement's directive, behind its
 // labels, is one of the byte forms: a byte list (db, defb, defm, byte,
 // dc.b), a byte fill (ds, defs, ds.b, space, skip, dcb.b), ".fill", an
 // alignment or origin whose gap is filled (align, balign, p2align, org), an
@@ -104,10 +105,17 @@ std::vector<Statement> Statements(std::string_view text)
                 statements.back().raw.emplace_back();
                 state = State::Code;
             } else {
-                statements.back().text += ' ';
-                statements.back().pieces.emplace_back();
-                statements.back().raw.emplace_back();
+                // Inside a string the assembler keeps a lone CR as a character,
+                // and a ";" comment runs on past it.
                 statements.back().last = line;
+                statements.back().raw.emplace_back();
+                if (state == State::String) {
+                    statements.back().text += c;
+                    statements.back().pieces.back() += c;
+                } else if (state != State::LineComment) {
+                    statements.back().text += ' ';
+                    statements.back().pieces.emplace_back();
+                }
             }
             continue;
         }
