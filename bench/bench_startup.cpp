@@ -1,7 +1,9 @@
 // From the start of the process, and from just before its main(), to its
 // first frame, under a private X server: the editor beside a bare Qt window of
 // the same size, started in turn, with the peak memory and processor time of
-// each. The figures are medians of the runs.
+// each. The figures are medians of the runs. The bare window with one label
+// in the editor's font starts in the same turns: its figures (label_*) are
+// what the first line of text alone adds to the bare window.
 #include "startup/FirstFrame.h"
 
 #include <QTemporaryDir>
@@ -44,11 +46,13 @@ void BM_StartupBesideBareWindow(benchmark::State &state)
     }
     std::vector<double> bareFromMain, editorFromMain;
     std::vector<double> bareTime, editorTime, bareMemory, editorMemory, bareCpu, editorCpu;
+    std::vector<double> labelTime, labelMemory;
     for (auto _ : state) {
-        FirstFrameClock::Start bare, editor;
+        FirstFrameClock::Start bare, editor, label;
         try {
             bare = clock->run(VL_BARE_WINDOW, folder.path().toStdString(), 809, 664);
             editor = clock->run(editorProgram, folder.path().toStdString(), 809, 664);
+            label = clock->run(VL_LABEL_WINDOW, folder.path().toStdString(), 809, 664);
         } catch (const std::exception &e) {
             state.SkipWithError(e.what());
             return;
@@ -62,6 +66,8 @@ void BM_StartupBesideBareWindow(benchmark::State &state)
         editorMemory.push_back(editor.peakKiB / 1024.0);
         bareCpu.push_back(bare.cpuSeconds * 1e3);
         editorCpu.push_back(editor.cpuSeconds * 1e3);
+        labelTime.push_back(label.seconds * 1e3);
+        labelMemory.push_back(label.peakKiB / 1024.0);
     }
     state.counters["bare_main_ms"] = Median(bareFromMain);
     state.counters["editor_main_ms"] = Median(editorFromMain);
@@ -75,6 +81,10 @@ void BM_StartupBesideBareWindow(benchmark::State &state)
     state.counters["bare_MiB"] = Median(bareMemory);
     state.counters["editor_MiB"] = Median(editorMemory);
     state.counters["memory_ratio"] = Median(editorMemory) / Median(bareMemory);
+    state.counters["label_ms"] = Median(labelTime);
+    state.counters["label_time_ratio"] = Median(labelTime) / Median(bareTime);
+    state.counters["label_MiB"] = Median(labelMemory);
+    state.counters["label_memory_ratio"] = Median(labelMemory) / Median(bareMemory);
 }
 BENCHMARK(BM_StartupBesideBareWindow)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
