@@ -15,14 +15,20 @@ function(vl_library name dir)
   endif()
 endfunction()
 
-# vl_gtest(<name> LIBS <deps...> [GUI] [OWN_MAIN]): one test binary of every
-# .cpp in the calling folder. GUI tests run on the offscreen platform and, like
-# OWN_MAIN ones, bring their own main() (one that creates the application).
+# vl_gtest(<name> LIBS <deps...> [GUI] [WIDGETS] [OWN_MAIN]): one test binary
+# of every .cpp in the calling folder. GUI tests run on the offscreen platform
+# and, like OWN_MAIN ones, bring their own main() (one that creates the
+# application); WIDGETS tests are GUI tests that take the shared main() with
+# one QApplication.
 function(vl_gtest name)
-  cmake_parse_arguments(ARG "GUI;OWN_MAIN" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "GUI;WIDGETS;OWN_MAIN" "" "LIBS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
   if(NOT sources)
     return()
+  endif()
+  if(ARG_WIDGETS)
+    set(ARG_GUI TRUE)
+    list(APPEND sources "${PROJECT_SOURCE_DIR}/tests/widget_test_main.cpp")
   endif()
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock)

@@ -1,38 +1,20 @@
 // Cost of --check: the test car's default 10000 ticks with the four
 // checkpoint boxes watched after each.
+#include "RingRoad.h"
 #include "testdrive/CheckpointWatch.h"
 
 #include <benchmark/benchmark.h>
 
 namespace {
 
-// A walled map with arrows round a ring, and a box on each side of it.
-TrackMap ringRoad()
-{
-    TrackMap map;
-    for (int x = 0; x < TrackMap::Columns; ++x)
-        for (int y = 0; y < TrackMap::Rows; ++y) {
-            const bool edge = x < 2 || y < 2 || x >= TrackMap::Columns - 2 || y >= TrackMap::Rows - 2;
-            map.write(x, y, edge ? 100 : 0);
-        }
-    for (int y = 4; y < 28; ++y) {
-        map.write(60, y, 50);
-        map.write(3, y, 54);
-    }
-    for (int x = 4; x < 60; ++x) {
-        map.write(x, 3, 52);
-        map.write(x, 28, 48);
-    }
-    return map;
-}
-
 void BM_CheckDefaultTicks(benchmark::State &state)
 {
-    const TrackMap map = ringRoad();
+    const TrackMap map = RingRoad();
     TrackNumbers numbers{};
     numbers[CarXIndex(1)] = 10;
     numbers[CarYIndex(1)] = 27;
     numbers[HeadingIndex] = 64;
+    // A box on each side of the ring.
     const int32_t boxes[4][4] = {{30, 30, 24, 29}, {55, 62, 15, 15}, {30, 30, 2, 6}, {2, 6, 15, 15}};
     for (int k = 1; k <= 4; ++k) {
         numbers[CheckpointXMinIndex(k)] = boxes[k - 1][0];

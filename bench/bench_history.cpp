@@ -4,54 +4,33 @@
 // use for it (counter "bytes"), for as many strokes as the history keeps and
 // for three times as many.
 
-#include "window/mm.h"
-
-#include <QApplication>
-#include <QMouseEvent>
+#include "ShownWindow.h"
 
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
 
-#include <memory>
-
 namespace {
 
-struct ShownWindow {
-    std::unique_ptr<TForm1> form = std::make_unique<TForm1>();
+// A Shift press on an untouched map: one step of 2048 cells.
+bool FillWholeMap(ShownWindow &window)
+{
+    PictureControl *map = window.form->Image2;
+    window.send(map, QEvent::MouseButtonPress, {100, 100}, Qt::LeftButton, Qt::LeftButton, Qt::ShiftModifier);
+    window.send(map, QEvent::MouseButtonRelease, {100, 100}, Qt::LeftButton, Qt::NoButton, Qt::ShiftModifier);
+    return window.form->UndoStack->count() == 1;
+}
 
-    ShownWindow()
-    {
-        form->show();
-        QApplication::processEvents();
-    }
-
-    void send(QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held,
-              Qt::KeyboardModifiers keys = {})
-    {
-        PictureControl *map = form->Image2;
-        QMouseEvent event(type, at, map->mapToGlobal(at), button, held, keys);
-        QApplication::sendEvent(map, &event);
-    }
-
-    // A Shift press on an untouched map: one step of 2048 cells.
-    bool fillWholeMap()
-    {
-        send(QEvent::MouseButtonPress, {100, 100}, Qt::LeftButton, Qt::LeftButton, Qt::ShiftModifier);
-        send(QEvent::MouseButtonRelease, {100, 100}, Qt::LeftButton, Qt::NoButton, Qt::ShiftModifier);
-        return form->UndoStack->count() == 1;
-    }
-
-    // A left-button stroke over ten cells of a row, one move per cell.
-    void stroke(int row, int firstColumn)
-    {
-        const auto at = [row](int column) { return QPoint(column * 8 + 4, row * 8 + 4); };
-        send(QEvent::MouseButtonPress, at(firstColumn), Qt::LeftButton, Qt::LeftButton);
-        for (int column = firstColumn + 1; column < firstColumn + 10; ++column)
-            send(QEvent::MouseMove, at(column), Qt::NoButton, Qt::LeftButton);
-        send(QEvent::MouseButtonRelease, at(firstColumn + 9), Qt::LeftButton, Qt::NoButton);
-    }
-};
+// A left-button stroke over ten cells of a row, one move per cell.
+void Stroke(ShownWindow &window, int row, int firstColumn)
+{
+    PictureControl *map = window.form->Image2;
+    const auto at = [row](int column) { return QPoint(column * 8 + 4, row * 8 + 4); };
+    window.send(map, QEvent::MouseButtonPress, at(firstColumn), Qt::LeftButton, Qt::LeftButton);
+    for (int column = firstColumn + 1; column < firstColumn + 10; ++column)
+        window.send(map, QEvent::MouseMove, at(column), Qt::NoButton, Qt::LeftButton);
+    window.send(map, QEvent::MouseButtonRelease, at(firstColumn + 9), Qt::LeftButton, Qt::NoButton);
+}
 
 size_t HeapInUse()
 {
@@ -62,7 +41,7 @@ size_t HeapInUse()
 void UndoOrRedoFill(benchmark::State &state, bool undo, bool repaint)
 {
     ShownWindow window;
-    if (!window.fillWholeMap()) {
+    if (!FillWholeMap(window)) {
         state.SkipWithError("the fill made no single step");
         return;
     }
@@ -102,13 +81,13 @@ void BM_HistoryMemoryOfStrokes(benchmark::State &state)
     for (auto _ : state) {
         ShownWindow window;
         window.form->PrimaryTile = SheetTile::at(1, 1);
-        window.fillWholeMap();
+        FillWholeMap(window);
         window.form->UndoStack->clear();
         QApplication::processEvents();
         const size_t before = HeapInUse();
         for (int i = 0; i < strokes; ++i) {
             window.form->PrimaryTile = SheetTile::at(i / 192 % 2 + 2, 1);
-            window.stroke(i % 32, i / 32 % 6 * 10);
+            Stroke(window, i % 32, i / 32 % 6 * 10);
         }
         QApplication::processEvents();
         bytes = HeapInUse() - before;

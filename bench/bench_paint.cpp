@@ -2,32 +2,11 @@
 // left-button drag over the map, and one field change redrawing the dial and
 // the overlay shown over the map; each alone and with the repaint it causes.
 
-#include "window/mm.h"
-
-#include <QApplication>
-#include <QMouseEvent>
+#include "ShownWindow.h"
 
 #include <benchmark/benchmark.h>
 
-#include <memory>
-
 namespace {
-
-struct ShownWindow {
-    std::unique_ptr<TForm1> form = std::make_unique<TForm1>();
-
-    ShownWindow()
-    {
-        form->show();
-        QApplication::processEvents();
-    }
-
-    void send(QWidget *to, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held)
-    {
-        QMouseEvent event(type, at, to->mapToGlobal(at), button, held, {});
-        QApplication::sendEvent(to, &event);
-    }
-};
 
 // A left-button drag back and forth along row 10, one cell per move.
 void DragAlongRow(benchmark::State &state, bool repaint)

@@ -22,12 +22,20 @@ void BM_ListSprites(benchmark::State &state)
 }
 BENCHMARK(BM_ListSprites)->Unit(benchmark::kMicrosecond);
 
+// The built-in sheet written into `dir` as a picture of the given format;
+// empty when it cannot be written.
+QString WrittenSheet(const QTemporaryDir &dir, const char *format, const char *name)
+{
+    const QString fileName = dir.filePath(QString::fromLatin1(name));
+    return LoadBuiltInTileSheet().save(fileName, format, 90) ? fileName : QString();
+}
+
 // Loading a sheet-sized picture of the given format from a file.
 void BM_LoadPicture(benchmark::State &state, const char *format, const char *name)
 {
     QTemporaryDir dir;
-    const QString fileName = dir.filePath(QString::fromLatin1(name));
-    if (!LoadBuiltInTileSheet().save(fileName, format, 90)) {
+    const QString fileName = WrittenSheet(dir, format, name);
+    if (fileName.isEmpty()) {
         state.SkipWithError("cannot write the picture");
         return;
     }
@@ -43,8 +51,8 @@ BENCHMARK_CAPTURE(BM_LoadPicture, ico, "ICO", "sheet.ico")->Unit(benchmark::kMic
 void BM_PictureSize(benchmark::State &state, const char *format, const char *name)
 {
     QTemporaryDir dir;
-    const QString fileName = dir.filePath(QString::fromLatin1(name));
-    if (!LoadBuiltInTileSheet().save(fileName, format, 90)) {
+    const QString fileName = WrittenSheet(dir, format, name);
+    if (fileName.isEmpty()) {
         state.SkipWithError("cannot write the picture");
         return;
     }
