@@ -10,9 +10,9 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-dejavu-extra
   xvfb xauth xdotool x11-utils libxcb-damage0-dev
-  libtifiles-dev binutils-z80
+  libtifiles-dev libticables-dev libticalcs-dev libusb-1.0-0-dev binutils-z80
   desktop-file-utils appstream shared-mime-info libxml2-utils
-  dpkg-dev file
+  dpkg-dev file lintian man-db
   clang-14 libclang-rt-14-dev
 )
 
