@@ -9,7 +9,7 @@ int32_t WrapHeading(int32_t heading) noexcept
     return heading;
 }
 
-TrackNumbers AsFieldsHold(const TrackNumbers &numbers) noexcept
+TrackNumbers LimitedNumbers(const TrackNumbers &numbers) noexcept
 {
     TrackNumbers held{};
     for (int i = 0; i < NumberCount; ++i)

@@ -4,11 +4,11 @@
 
 #include <cstdint>
 
-// The numbers as the window's fields hold them once set, for the forms
+// The numbers as the window's fields hold them once set, for the runs
 // that take a track in without a window.
 
 // The window's heading wrap: above 250 is 0, below 0 is 240.
 int32_t WrapHeading(int32_t heading) noexcept;
 
 // Each number limited to its range, then the heading wrapped.
-TrackNumbers AsFieldsHold(const TrackNumbers &numbers) noexcept;
+TrackNumbers LimitedNumbers(const TrackNumbers &numbers) noexcept;
