@@ -3,7 +3,6 @@
 #include "packer/ProgramFile.h"
 #include "platform/FileAccess.h"
 #include "track/ExportBlock.h"
-#include "track/HeldValues.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,9 +13,7 @@
 LimitedTrack LimitTrack(const LoadedTrack &loaded)
 {
     LimitedTrack limited;
-    for (int y = 0; y < TrackMap::Rows; ++y)
-        for (int x = 0; x < TrackMap::Columns; ++x)
-            limited.map.write(x, y, loaded.codes[y * TrackMap::Columns + x]);
+    limited.map = LoadedMap(loaded);
     limited.title = loaded.title;
     limited.numbers = LimitedNumbers(loaded.numbers);
     return limited;

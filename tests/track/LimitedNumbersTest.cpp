@@ -1,4 +1,4 @@
-#include "track/HeldValues.h"
+#include "track/TrackValues.h"
 
 #include <gtest/gtest.h>
 
