@@ -119,7 +119,7 @@ Exit statuses of --export, --check and --import:
   3  the folder, the track file or the program file cannot be read
   4  the listing or the track file cannot be written
   5  asm.bat is not found (in FOLDER, on PATH, installed) or does not start
-  6  asm.bat fails or leaves no program file
+  6  asm.bat fails, runs past its time limit, or leaves no new and whole program file
   7  the program file holds no exported track
 )");
 }

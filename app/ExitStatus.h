@@ -12,7 +12,7 @@ enum ExitStatus : int {
     ExitInput = 3,        // the folder, the track file or the program file cannot be read
     ExitOutput = 4,       // the listing or the track file cannot be written
     ExitNoScript = 5,     // asm.bat is not found or does not start
-    ExitScriptFailed = 6, // asm.bat fails or leaves no program file
+    ExitScriptFailed = 6, // asm.bat fails, runs too long or leaves no new, whole program file
     ExitNotATrack = 7,    // the program file holds no exported track
 };
 
