@@ -60,7 +60,7 @@ int main(int argc, char **argv)
     icon.addPixmap(QPixmap::fromImage(ProgramIcon()));
     QApplication::setWindowIcon(icon);
     // Ties the window to its menu entry and icon where the desktop asks.
-    QGuiApplication::setDesktopFileName(QStringLiteral("org.vellomar.TrackEditor"));
+    QGuiApplication::setDesktopFileName(QStringLiteral(VL_APP_ID));
 
     TForm1 form;
     OpenFromCommandLine(form, windowCommand.path, [](const QString &line) {
