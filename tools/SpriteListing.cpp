@@ -1,9 +1,8 @@
 #include "tools/SpriteListing.h"
 
-namespace {
+#include "track/TileSheet.h"
 
-constexpr int SheetTiles = 16;
-constexpr int TilePixels = 8;
+namespace {
 
 // Only the exact colours count: a near-white or dark red is a set bit.
 bool IsClearPixel(QRgb pixel)
@@ -19,7 +18,7 @@ QString PixelLine(const QImage &sheet, int left, int y)
     line.reserve(18);
     const bool rowInside = y >= 0 && y < sheet.height();
     const auto *pixels = rowInside ? reinterpret_cast<const QRgb *>(sheet.constScanLine(y)) : nullptr;
-    for (int x = left; x < left + TilePixels; ++x) {
+    for (int x = left; x < left + TileSize; ++x) {
         const bool inside = rowInside && x >= 0 && x < sheet.width();
         line += inside && IsClearPixel(pixels[x]) ? u'0' : u'1';
     }
@@ -40,10 +39,10 @@ void ListSprites(const QImage &sheet, LineBuffer &buffer)
                            ? sheet
                            : sheet.convertToFormat(QImage::Format_RGB32);
     buffer.clear();
-    for (int row = 0; row < SheetTiles; ++row)
-        for (int column = 0; column < SheetTiles; ++column) {
+    for (int row = 0; row < SheetRows; ++row)
+        for (int column = 0; column < SheetColumns; ++column) {
             buffer.add(SpriteLabelLine(column, row));
-            for (int y = row * TilePixels; y < (row + 1) * TilePixels; ++y)
-                buffer.add(PixelLine(rgb, column * TilePixels, y));
+            for (int y = row * TileSize; y < (row + 1) * TileSize; ++y)
+                buffer.add(PixelLine(rgb, column * TileSize, y));
         }
 }

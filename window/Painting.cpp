@@ -20,7 +20,7 @@ QRect PaintTile(QImage &picture, TrackMap &map, const MapCell &cell, const Sheet
 {
     if (!TrackMap::contains(cell.column, cell.row))
         return {};
-    const QRect changed = PaintCell(picture, cell.column, cell.row, tile.row * 16 + tile.column, sheet);
+    const QRect changed = PaintCell(picture, cell.column, cell.row, SheetCode(tile.column, tile.row), sheet);
     map.write(cell.column, cell.row, tile.code);
     return changed;
 }
@@ -39,7 +39,7 @@ QRect StampBlock(QImage &picture, TrackMap &map, const MapCell &cell, const Shee
                                    (bottomRight.column + 1) * TileSize, (bottomRight.row + 1) * TileSize);
     for (int i = 0; i < width; ++i)
         for (int j = 0; j < height; ++j)
-            map.write(cell.column + i, cell.row + j, (topLeft.row + j) * 16 + topLeft.column + i);
+            map.write(cell.column + i, cell.row + j, SheetCode(topLeft.column + i, topLeft.row + j));
     return changed;
 }
 
