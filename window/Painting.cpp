@@ -19,7 +19,7 @@ QRect PaintTile(QImage &picture, TrackMap &map, const MapCell &cell, const Sheet
 {
     if (!TrackMap::contains(cell.column, cell.row))
         return {};
-    const QRect changed = PaintCell(picture, cell.column, cell.row, tile.row * 16 + tile.column, sheet);
+    const QRect changed = PaintCell(picture, cell.column, cell.row, SheetCode(tile.column, tile.row), sheet);
     map.write(cell.column, cell.row, tile.code);
     return changed;
 }
@@ -38,7 +38,7 @@ QRect StampBlock(QImage &picture, TrackMap &map, const MapCell &cell, const Shee
     QRect changed;
     for (int i = 0; i < width; ++i)
         for (int j = 0; j < height; ++j) {
-            const int32_t code = (topLeft.row + j) * 16 + topLeft.column + i;
+            const int32_t code = SheetCode(topLeft.column + i, topLeft.row + j);
             changed |= PaintCell(picture, cell.column + i, cell.row + j, code, sheet);
             map.write(cell.column + i, cell.row + j, code);
         }

@@ -1,6 +1,7 @@
-#include "app/BatchForms.h"
+#include "app/BatchRuns.h"
 
 #include "app/ExitStatus.h"
+#include "app/ProgramMessages.h"
 #include "app/TrackInput.h"
 #include "platform/LineBuffer.h"
 #include "testdrive/CheckpointWatch.h"
@@ -14,19 +15,16 @@
 
 namespace {
 
-// Runs a form, turning its failure into the message and the status.
-template <class Form>
-int Reported(QTextStream &err, Form &&form)
+// Runs a job, turning its failure into the message and the status.
+template <class Job>
+int Reported(QTextStream &err, Job &&job)
 {
     try {
-        form();
+        job();
         return ExitSuccess;
-    } catch (const CommandFailure &failure) {
-        err << StandardErrorLine(failure.message()) << '\n';
-        return failure.status();
-    } catch (const std::exception &error) {
-        err << StandardErrorLine(QString::fromLocal8Bit(error.what())) << '\n';
-        return ExitOtherFailure;
+    } catch (const std::exception &failure) {
+        err << StandardErrorLine(ErrorMessage(failure)) << '\n';
+        return StatusOf(failure);
     }
 }
 
@@ -61,13 +59,13 @@ int RunExport(const QString &slot, const QString &folder, QTextStream &err)
 {
     return Reported(err, [&] {
         EnterFolder(folder);
-        const HeldTrack track = ReadSlotTrack(slot);
+        const LimitedTrack track = ReadSlotTrack(slot);
         LineBuffer buffer;
         int32_t recordCount = 0;
         try {
             WriteExportListing(slot, buffer, track.map, track.title, track.numbers, recordCount);
         } catch (const EditorError &error) {
-            throw CommandFailure(ExitOutput, error.message());
+            throw CommandFailure(ExitOutput, error);
         }
         RunAsmScript(slot);
     });
@@ -77,7 +75,7 @@ int RunCheck(const QString &slot, const QString &folder, int64_t ticks, QTextStr
 {
     return Reported(err, [&] {
         EnterFolder(folder);
-        const HeldTrack track = ReadSlotTrack(slot);
+        const LimitedTrack track = ReadSlotTrack(slot);
         // The car of a freshly started editor's first run.
         TestCarState car;
         uint32_t randomState = 0;
@@ -94,38 +92,36 @@ int RunImport(const QString &file, const QString &folder, QTextStream &err)
         // The file is named from where the program was started.
         const ImportedTrack imported = ReadTrackProgram(file);
         EnterFolder(folder);
-        const HeldTrack track = HeldFrom(imported.track);
+        const LimitedTrack track = LimitTrack(imported.track);
         LineBuffer buffer;
         try {
             SaveTrack(imported.slot, buffer, track.map, track.title, track.numbers);
         } catch (const EditorError &error) {
-            throw CommandFailure(ExitOutput, error.message());
+            throw CommandFailure(ExitOutput, error);
         }
     });
 }
 
-int RunBatchForm(const Command &command, QTextStream &out, QTextStream &err)
+int RunWithoutWindow(const Command &command, QTextStream &out, QTextStream &err)
 {
-    switch (command.form) {
-    case Form::Help:
+    switch (command.mode) {
+    case RunMode::Help:
         out << CommandLineHelp();
         return ExitSuccess;
-    case Form::Version:
-        out << QFileInfo(QCoreApplication::applicationFilePath()).fileName() << ' '
-            << QCoreApplication::applicationVersion() << '\n';
+    case RunMode::Version:
+        out << ProgramName() << ' ' << QCoreApplication::applicationVersion() << '\n';
         return ExitSuccess;
-    case Form::Usage:
+    case RunMode::Usage:
         err << StandardErrorLine(command.error) << '\n'
-            << QStringLiteral("Try \"%1 --help\".").arg(QFileInfo(QCoreApplication::applicationFilePath()).fileName())
-            << '\n';
+            << QStringLiteral("Try \"%1 --help\".").arg(ProgramName()) << '\n';
         return ExitUsage;
-    case Form::Export:
+    case RunMode::Export:
         return RunExport(command.slot, command.folder, err);
-    case Form::Check:
+    case RunMode::Check:
         return RunCheck(command.slot, command.folder, command.ticks, out, err);
-    case Form::Import:
+    case RunMode::Import:
         return RunImport(command.file, command.folder, err);
-    case Form::Window:
+    case RunMode::Window:
         break;
     }
     return ExitOtherFailure;

@@ -10,7 +10,7 @@
 
 namespace {
 
-class WindowForms : public WindowStart {
+class OpenAtStart : public WindowStart {
 protected:
     void SetUp() override
     {
@@ -45,7 +45,7 @@ private:
     QTemporaryDir m_elsewhere;
 };
 
-TEST_F(WindowForms, AFolderBecomesTheCurrentFolder)
+TEST_F(OpenAtStart, AFolderBecomesTheCurrentFolder)
 {
     start(tracks());
     EXPECT_EQ(CurrentFolder(), Canonical(tracks()));
@@ -60,7 +60,7 @@ TEST_F(WindowForms, AFolderBecomesTheCurrentFolder)
     EXPECT_EQ(form->Edit_name->text(), "Vellomar Ring");
 }
 
-TEST_F(WindowForms, ASlotsTrackFileIsLoadedInItsFolderAndSlot)
+TEST_F(OpenAtStart, ASlotsTrackFileIsLoadedInItsFolderAndSlot)
 {
     start(track("VLTRACK1.vlt"));
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
@@ -92,7 +92,7 @@ TEST_F(WindowForms, ASlotsTrackFileIsLoadedInItsFolderAndSlot)
     EXPECT_EQ(ReadBytes(track("VLTRACK1.vlt")), ReadBytes(SampleTrack));
 }
 
-TEST_F(WindowForms, AFileItCannotTakeIsReportedAndTheWindowStartsUntouched)
+TEST_F(OpenAtStart, AFileItCannotTakeIsReportedAndTheWindowStartsUntouched)
 {
     WriteBytes(track("track.vlt"), ReadBytes(SampleTrack));
     WriteBytes(track("vltrack1.vlt"), ReadBytes(SampleTrack));
