@@ -21,19 +21,6 @@
 
 namespace {
 
-// Runs a job, turning its failure into the message and the status.
-template <class Job>
-int Reported(QTextStream &err, Job &&job)
-{
-    try {
-        job();
-        return ExitSuccess;
-    } catch (const std::exception &failure) {
-        err << StandardErrorLine(ErrorMessage(failure)) << '\n';
-        return StatusOf(failure);
-    }
-}
-
 // How long --export waits for asm.bat: the script's time limit, unless
 // VELLOMAR_ASM_TIME_LIMIT gives another number of seconds.
 std::chrono::milliseconds ExportTimeLimit()
@@ -88,9 +75,20 @@ void RunAsmScriptOf(const QString &slot, std::filesystem::file_time_type started
 
 } // namespace
 
+int RunReported(QTextStream &err, const std::function<void()> &job)
+{
+    try {
+        job();
+        return ExitSuccess;
+    } catch (const std::exception &failure) {
+        err << StandardErrorLine(ErrorMessage(failure)) << '\n';
+        return StatusOf(failure);
+    }
+}
+
 int RunExport(const QString &slot, const QString &folder, QTextStream &err)
 {
-    return Reported(err, [&] {
+    return RunReported(err, [&] {
         EnterFolder(folder);
         const LimitedTrack track = ReadSlotTrack(slot);
         LineBuffer buffer;
@@ -113,7 +111,7 @@ int RunExport(const QString &slot, const QString &folder, QTextStream &err)
 
 int RunCheck(const QString &slot, const QString &folder, int64_t ticks, QTextStream &out, QTextStream &err)
 {
-    return Reported(err, [&] {
+    return RunReported(err, [&] {
         EnterFolder(folder);
         const LimitedTrack track = ReadSlotTrack(slot);
         // The car of a freshly started editor's first run.
@@ -128,7 +126,7 @@ int RunCheck(const QString &slot, const QString &folder, int64_t ticks, QTextStr
 
 int RunImport(const QString &file, const QString &folder, QTextStream &err)
 {
-    return Reported(err, [&] {
+    return RunReported(err, [&] {
         // The file is named from where the program was started.
         const ImportedTrack imported = ReadTrackProgram(file);
         EnterFolder(folder);
@@ -161,6 +159,7 @@ int RunWithoutWindow(const Command &command, QTextStream &out, QTextStream &err)
         return RunCheck(command.slot, command.folder, command.ticks, out, err);
     case RunMode::Import:
         return RunImport(command.file, command.folder, err);
+    case RunMode::Picture: // drawn by RunPicture, which needs the fonts of a GUI application
     case RunMode::Window:
         break;
     }

@@ -4,6 +4,8 @@
 
 #include <QTextStream>
 
+#include <functional>
+
 // The runs of the command line that need no window: --export, --check,
 // --import, and --help, --version and a wrong command line. They call
 // track/, testdrive/ and packer/ as the window does, and report to the two
@@ -22,3 +24,7 @@ int RunCheck(const QString &slot, const QString &folder, int64_t ticks, QTextStr
 // --import: the program file's track is saved as its slot's track file in
 // the folder.
 int RunImport(const QString &file, const QString &folder, QTextStream &err);
+
+// Runs a job of the command line, turning its failure into the message on
+// `err` and the exit status.
+int RunReported(QTextStream &err, const std::function<void()> &job);

@@ -10,19 +10,23 @@
 //   vellomar --export SLOT [FOLDER]             listing and program file
 //   vellomar --check SLOT [FOLDER] [--ticks N]  the test car's checkpoints
 //   vellomar --import FILE.8xp [FOLDER]         a program back into a track file
+//   vellomar --picture SLOT FILE.png [FOLDER] [--calculator] [--elements]
+//                                               the map as a picture file
 
 // What the program runs: the window, or one job without it.
-enum class RunMode { Window, Export, Check, Import, Help, Version, Usage };
+enum class RunMode { Window, Export, Check, Import, Picture, Help, Version, Usage };
 
 inline constexpr int64_t DefaultCheckTicks = 10000;
 
 struct Command {
     RunMode mode = RunMode::Window;
     QString path;   // Window: the folder or file to open, or empty
-    QString slot;   // Export, Check
-    QString file;   // Import: the program file
-    QString folder; // Export, Check, Import: the track folder, empty for the current one
+    QString slot;   // Export, Check, Picture
+    QString file;   // Import: the program file; Picture: the picture file
+    QString folder; // Export, Check, Import, Picture: the track folder, empty for the current one
     int64_t ticks = DefaultCheckTicks;
+    bool calculator = false; // Picture: the calculator view
+    bool elements = false;   // Picture: the element overlay over the map
     QString error;  // Usage: what is wrong
 };
 
