@@ -8,13 +8,17 @@
 //
 //   vellomar [FOLDER | FILE.vlt | FILE.8xp]     the window
 //   vellomar --export SLOT [FOLDER]             listing and program file
-//   vellomar --check SLOT [FOLDER] [--ticks N]  the test car's checkpoints
+//   vellomar --check SLOT [FOLDER] [--ticks N] [--laps N]
+//                                               the test car's checkpoints and laps
 //   vellomar --import FILE.8xp [FOLDER]         a program back into a track file
 
 // What the program runs: the window, or one job without it.
 enum class RunMode { Window, Export, Check, Import, Help, Version, Usage };
 
 inline constexpr int64_t DefaultCheckTicks = 10000;
+// Half a minute of driving or so on today's machines (ten million ticks take
+// a third of a second); more is a mistake rather than a check.
+inline constexpr int64_t MaxCheckTicks = 1000000000;
 
 struct Command {
     RunMode mode = RunMode::Window;
@@ -23,6 +27,7 @@ struct Command {
     QString file;   // Import: the program file
     QString folder; // Export, Check, Import: the track folder, empty for the current one
     int64_t ticks = DefaultCheckTicks;
+    int64_t laps = 0; // Check: the laps in order asked for, 0 for none
     QString error;  // Usage: what is wrong
 };
 
