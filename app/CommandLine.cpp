@@ -1,5 +1,7 @@
 #include "app/CommandLine.h"
 
+#include "app/ExitStatus.h"
+
 #include "track/TrackValues.h"
 
 #include <QCommandLineParser>
@@ -41,16 +43,16 @@ struct Parser {
     }
 };
 
-Command OfForm(Form form)
+Command OfMode(RunMode mode)
 {
     Command command;
-    command.form = form;
+    command.mode = mode;
     return command;
 }
 
 Command Usage(QString error)
 {
-    Command command = OfForm(Form::Usage);
+    Command command = OfMode(RunMode::Usage);
     command.error = std::move(error);
     return command;
 }
@@ -64,9 +66,9 @@ Command ParseCommandLine(const QStringList &arguments)
     if (!parser.parse(arguments))
         return Usage(parser.errorText());
     if (parser.isSet(p.help) || parser.isSet(QStringLiteral("help-all")))
-        return OfForm(Form::Help);
+        return OfMode(RunMode::Help);
     if (parser.isSet(p.version))
-        return OfForm(Form::Version);
+        return OfMode(RunMode::Version);
 
     const bool exporting = parser.isSet(ExportOption), checking = parser.isSet(CheckOption),
                importing = parser.isSet(ImportOption);
@@ -89,11 +91,11 @@ Command ParseCommandLine(const QStringList &arguments)
     }
     command.folder = rest;
     if (importing) {
-        command.form = Form::Import;
+        command.mode = RunMode::Import;
         command.file = parser.value(ImportOption);
         return command;
     }
-    command.form = exporting ? Form::Export : Form::Check;
+    command.mode = exporting ? RunMode::Export : RunMode::Check;
     command.slot = parser.value(exporting ? ExportOption : CheckOption);
     if (!TrackSlots().contains(command.slot))
         return Usage(QStringLiteral("\"%1\" is not a slot (VLTRACK0 to VLTRACK9, VLTRACKA to VLTRACKZ)")
@@ -111,15 +113,6 @@ Command ParseCommandLine(const QStringList &arguments)
 QString CommandLineHelp()
 {
     Parser p;
-    return p.parser.helpText() + QStringLiteral(R"(
-Exit statuses of --export, --check and --import:
-  0  done
-  1  any other failure
-  2  the command line is wrong (an unknown option, a slot that is none of the 36)
-  3  the folder, the track file or the program file cannot be read
-  4  the listing or the track file cannot be written
-  5  asm.bat is not found (in FOLDER, on PATH, installed) or does not start
-  6  asm.bat fails or leaves no program file
-  7  the program file holds no exported track
-)");
+    return p.parser.helpText() + QStringLiteral("\nExit statuses of --export, --check and --import:\n") +
+           ExitStatusHelp();
 }

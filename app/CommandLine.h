@@ -4,19 +4,20 @@
 #include <QStringList>
 #include <cstdint>
 
-// The program's command line: which form it runs and with what.
+// The program's command line: what it runs and with what.
 //
 //   vellomar [FOLDER | FILE.vlt | FILE.8xp]     the window
 //   vellomar --export SLOT [FOLDER]             listing and program file
 //   vellomar --check SLOT [FOLDER] [--ticks N]  the test car's checkpoints
 //   vellomar --import FILE.8xp [FOLDER]         a program back into a track file
 
-enum class Form { Window, Export, Check, Import, Help, Version, Usage };
+// What the program runs: the window, or one job without it.
+enum class RunMode { Window, Export, Check, Import, Help, Version, Usage };
 
 inline constexpr int64_t DefaultCheckTicks = 10000;
 
 struct Command {
-    Form form = Form::Window;
+    RunMode mode = RunMode::Window;
     QString path;   // Window: the folder or file to open, or empty
     QString slot;   // Export, Check
     QString file;   // Import: the program file
@@ -28,5 +29,6 @@ struct Command {
 // arguments as main() gets them, the program first.
 Command ParseCommandLine(const QStringList &arguments);
 
-// The text of --help (needs the application object for the program's name).
+// The text of --help, the exit statuses last (needs the application object
+// for the program's name).
 QString CommandLineHelp();

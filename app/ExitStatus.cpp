@@ -1,9 +1,15 @@
 #include "app/ExitStatus.h"
 
-#include <QCoreApplication>
-#include <QFileInfo>
-
-QString StandardErrorLine(const QString &message)
+ExitStatus StatusOf(const std::exception &failure) noexcept
 {
-    return QFileInfo(QCoreApplication::applicationFilePath()).fileName() + QStringLiteral(": ") + message;
+    const auto *command = dynamic_cast<const CommandFailure *>(&failure);
+    return command ? command->status() : ExitOtherFailure;
+}
+
+QString ExitStatusHelp()
+{
+    QString lines;
+    for (const ExitStatusMeaning &row : ExitStatusTable)
+        lines += QStringLiteral("  %1  %2\n").arg(int(row.status)).arg(QString::fromUtf8(row.meaning));
+    return lines;
 }

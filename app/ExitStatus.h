@@ -4,7 +4,9 @@
 
 #include <QString>
 
-// The exit statuses of the forms without a window; the README lists them.
+#include <exception>
+
+// The exit statuses of the runs without a window.
 enum ExitStatus : int {
     ExitSuccess = 0,
     ExitOtherFailure = 1, // anything the others do not name
@@ -12,16 +14,37 @@ enum ExitStatus : int {
     ExitInput = 3,        // the folder, the track file or the program file cannot be read
     ExitOutput = 4,       // the listing or the track file cannot be written
     ExitNoScript = 5,     // asm.bat is not found or does not start
-    ExitScriptFailed = 6, // asm.bat fails or leaves no program file
+    ExitScriptFailed = 6, // asm.bat fails, runs too long or leaves no new, whole program file
     ExitNotATrack = 7,    // the program file holds no exported track
 };
 
-// A failure of a command-line form: the message for the user and the exit
-// status it ends the program with.
+// Each status and what it means, in order: --help is written from this
+// table, and the README's table says the same.
+struct ExitStatusMeaning {
+    ExitStatus status;
+    const char *meaning;
+};
+inline constexpr ExitStatusMeaning ExitStatusTable[] = {
+    {ExitSuccess, "done"},
+    {ExitOtherFailure, "any other failure"},
+    {ExitUsage, "the command line is wrong (an unknown option, a slot that is none of the 36)"},
+    {ExitInput, "the folder, the track file or the program file cannot be read (or the track does not load)"},
+    {ExitOutput, "the listing or the track file cannot be written"},
+    {ExitNoScript, "asm.bat is not found (in FOLDER, on PATH, installed) or does not start"},
+    {ExitScriptFailed, "asm.bat fails, runs past its time limit, or leaves no new and whole program file of the "
+                       "track (its own messages come first)"},
+    {ExitNotATrack, "the program file holds no exported track (another type, another size, no program file)"},
+};
+
+// A failure of a run without a window: the message for the user and the
+// exit status it ends the program with.
 class CommandFailure : public EditorError {
 public:
     CommandFailure(ExitStatus status, QString message)
         : EditorError(std::move(message)), m_status(status) {}
+    // An error of a lower floor, with the status it ends the program with.
+    CommandFailure(ExitStatus status, const EditorError &error)
+        : CommandFailure(status, error.message()) {}
 
     ExitStatus status() const noexcept { return m_status; }
 
@@ -29,5 +52,9 @@ private:
     ExitStatus m_status;
 };
 
-// The message as the program writes it to standard error, after its name.
-QString StandardErrorLine(const QString &message);
+// The status a failure ends the program with: its own for a CommandFailure,
+// else ExitOtherFailure.
+ExitStatus StatusOf(const std::exception &failure) noexcept;
+
+// The lines of --help that list the exit statuses, from ExitStatusTable.
+QString ExitStatusHelp();

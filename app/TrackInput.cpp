@@ -1,8 +1,8 @@
 #include "app/TrackInput.h"
 
 #include "packer/ProgramFile.h"
+#include "platform/FileAccess.h"
 #include "track/ExportBlock.h"
-#include "track/HeldValues.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,24 +10,22 @@
 
 #include <stdexcept>
 
-HeldTrack HeldFrom(const LoadedTrack &loaded)
+LimitedTrack LimitTrack(const LoadedTrack &loaded)
 {
-    HeldTrack held;
-    for (int y = 0; y < TrackMap::Rows; ++y)
-        for (int x = 0; x < TrackMap::Columns; ++x)
-            held.map.write(x, y, loaded.codes[y * TrackMap::Columns + x]);
-    held.title = loaded.title;
-    held.numbers = AsFieldsHold(loaded.numbers);
-    return held;
+    LimitedTrack limited;
+    limited.map = LoadedMap(loaded);
+    limited.title = loaded.title;
+    limited.numbers = LimitedNumbers(loaded.numbers);
+    return limited;
 }
 
-HeldTrack ReadSlotTrack(const QString &slot)
+LimitedTrack ReadSlotTrack(const QString &slot)
 {
     LineBuffer buffer;
     try {
-        return HeldFrom(ReadTrack(slot, buffer));
+        return LimitTrack(ReadTrack(slot, buffer));
     } catch (const EditorError &error) {
-        throw CommandFailure(ExitInput, error.message());
+        throw CommandFailure(ExitInput, error);
     }
 }
 
@@ -45,12 +43,14 @@ ImportedTrack ReadTrackProgram(const QString &path)
     // holds something else.
     QFile file(path);
     if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
-        throw CommandFailure(ExitInput, QStringLiteral("Impossible d'ouvrir le fichier %1").arg(path));
+        throw CommandFailure(ExitInput, CannotOpenFile(path));
     file.close();
 
     ProtectedProgram program;
     try {
         program = ReadProtectedProgram(QFile::encodeName(path).toStdString());
+    } catch (const ProgramFileUnreadable &error) {
+        throw CommandFailure(ExitInput, QString::fromLocal8Bit(error.what()));
     } catch (const std::runtime_error &error) {
         throw CommandFailure(ExitNotATrack, QString::fromLocal8Bit(error.what()));
     }

@@ -7,23 +7,24 @@
 
 #include <QString>
 
-// The track as the forms without a window take it in: from a slot's track
+// The track as the runs without a window take it in: from a slot's track
 // file, or from a calculator program file.
 
 // A track as the window holds it once loaded: the map, the title, and the
-// numbers as the fields hold them (limited, the heading wrapped).
-struct HeldTrack {
+// numbers limited as the fields limit them (each to its range, the heading
+// wrapped).
+struct LimitedTrack {
     TrackMap map;
     QString title;
     TrackNumbers numbers{};
 };
-HeldTrack HeldFrom(const LoadedTrack &loaded);
+LimitedTrack LimitTrack(const LoadedTrack &loaded);
 
 // The slot's track file of the current folder, as "Load" reads it.
 // CommandFailure ExitInput with the load's message.
-HeldTrack ReadSlotTrack(const QString &slot);
+LimitedTrack ReadSlotTrack(const QString &slot);
 
-// Enters the folder of the forms (nothing for an empty name).
+// Enters the folder of the runs (nothing for an empty name).
 // CommandFailure ExitInput when it cannot be entered.
 void EnterFolder(const QString &folder);
 

@@ -1,8 +1,8 @@
 // The editor: one window, until it is closed; or, with an option, one job
 // without a window (see CommandLine.h).
-#include "app/BatchForms.h"
+#include "app/BatchRuns.h"
 #include "app/CommandLine.h"
-#include "app/WindowForms.h"
+#include "app/OpenAtStart.h"
 #include "window/mm.h"
 
 #include "assets/Assets.h"
@@ -39,10 +39,10 @@ int main(int argc, char **argv)
     QTextStream out(stdout), err(stderr);
 
     const Command command = ParseCommandLine(arguments);
-    if (command.form != Form::Window && !(command.form == Form::Usage && MayHoldToolkitOptions(arguments))) {
+    if (command.mode != RunMode::Window && !(command.mode == RunMode::Usage && MayHoldToolkitOptions(arguments))) {
         // No window, so no widgets and no display are needed.
         QCoreApplication app(argc, argv);
-        return RunBatchForm(command, out, err);
+        return RunWithoutWindow(command, out, err);
     }
 
     // The window's toolkit takes its own options out of the arguments before
@@ -51,8 +51,8 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     fonts.wait();
     const Command windowCommand = ParseCommandLine(QCoreApplication::arguments());
-    if (windowCommand.form != Form::Window)
-        return RunBatchForm(windowCommand, out, err);
+    if (windowCommand.mode != RunMode::Window)
+        return RunWithoutWindow(windowCommand, out, err);
 
     QApplication::setApplicationName(ApplicationTitle(QCoreApplication::applicationFilePath()));
     QIcon icon;
@@ -60,7 +60,7 @@ int main(int argc, char **argv)
     icon.addPixmap(QPixmap::fromImage(ProgramIcon()));
     QApplication::setWindowIcon(icon);
     // Ties the window to its menu entry and icon where the desktop asks.
-    QGuiApplication::setDesktopFileName(QStringLiteral("org.vellomar.TrackEditor"));
+    QGuiApplication::setDesktopFileName(QStringLiteral(VL_APP_ID));
 
     TForm1 form;
     OpenFromCommandLine(form, windowCommand.path, [](const QString &line) {

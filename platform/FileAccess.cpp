@@ -14,21 +14,36 @@
 #include <unistd.h>
 #endif
 
+EditorError CannotOpenFile(const QString &fileName)
+{
+    return EditorError(QStringLiteral("Impossible d'ouvrir le fichier %1").arg(fileName));
+}
+
+EditorError CannotCreateFile(const QString &fileName)
+{
+    return EditorError(QStringLiteral("Impossible de créer le fichier %1").arg(fileName));
+}
+
+EditorError CannotWriteStream()
+{
+    return EditorError(QStringLiteral("Erreur d'écriture dans le flux"));
+}
+
 namespace {
 
 [[noreturn]] void ThrowOpenError(const QString &fileName)
 {
-    throw EditorError(QStringLiteral("Impossible d'ouvrir le fichier %1").arg(fileName));
+    throw CannotOpenFile(fileName);
 }
 
 [[noreturn]] void ThrowCreateError(const QString &fileName)
 {
-    throw EditorError(QStringLiteral("Impossible de créer le fichier %1").arg(fileName));
+    throw CannotCreateFile(fileName);
 }
 
 [[noreturn]] void ThrowWriteError()
 {
-    throw EditorError(QStringLiteral("Erreur d'écriture dans le flux"));
+    throw CannotWriteStream();
 }
 
 #ifdef Q_OS_UNIX

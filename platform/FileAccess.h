@@ -1,11 +1,20 @@
 #pragma once
 
+#include "platform/EditorError.h"
+
 #include <QByteArray>
 #include <QString>
 #include <functional>
 #include <optional>
 
 // Files of the current folder, with the toolkit's messages.
+
+// The file layer's three messages, built here only, for whoever must report
+// what the file layer would: "Impossible d'ouvrir le fichier <name>",
+// "Impossible de créer le fichier <name>", "Erreur d'écriture dans le flux".
+EditorError CannotOpenFile(const QString &fileName);
+EditorError CannotCreateFile(const QString &fileName);
+EditorError CannotWriteStream();
 
 // The whole file; EditorError "Impossible d'ouvrir le fichier <name>" when it
 // cannot be opened or is no regular file (a named pipe, a device or a folder

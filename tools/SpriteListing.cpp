@@ -1,16 +1,9 @@
 #include "tools/SpriteListing.h"
 
+#include "track/CalculatorView.h"
+#include "track/TileSheet.h"
+
 namespace {
-
-constexpr int SheetTiles = 16;
-constexpr int TilePixels = 8;
-
-// Only the exact colours count: a near-white or dark red is a set bit.
-bool IsClearPixel(QRgb pixel)
-{
-    const QRgb rgb = pixel & 0xffffff;
-    return rgb == 0xffffff || rgb == 0xff0000;
-}
 
 // "     .db %" and the eight digits of one pixel row of a tile.
 QString PixelLine(const QImage &sheet, int left, int y)
@@ -19,9 +12,9 @@ QString PixelLine(const QImage &sheet, int left, int y)
     line.reserve(18);
     const bool rowInside = y >= 0 && y < sheet.height();
     const auto *pixels = rowInside ? reinterpret_cast<const QRgb *>(sheet.constScanLine(y)) : nullptr;
-    for (int x = left; x < left + TilePixels; ++x) {
+    for (int x = left; x < left + TileSize; ++x) {
         const bool inside = rowInside && x >= 0 && x < sheet.width();
-        line += inside && IsClearPixel(pixels[x]) ? u'0' : u'1';
+        line += inside && !CalculatorBit(pixels[x]) ? u'0' : u'1';
     }
     return line;
 }
@@ -40,10 +33,10 @@ void ListSprites(const QImage &sheet, LineBuffer &buffer)
                            ? sheet
                            : sheet.convertToFormat(QImage::Format_RGB32);
     buffer.clear();
-    for (int row = 0; row < SheetTiles; ++row)
-        for (int column = 0; column < SheetTiles; ++column) {
+    for (int row = 0; row < SheetRows; ++row)
+        for (int column = 0; column < SheetColumns; ++column) {
             buffer.add(SpriteLabelLine(column, row));
-            for (int y = row * TilePixels; y < (row + 1) * TilePixels; ++y)
-                buffer.add(PixelLine(rgb, column * TilePixels, y));
+            for (int y = row * TileSize; y < (row + 1) * TileSize; ++y)
+                buffer.add(PixelLine(rgb, column * TileSize, y));
         }
 }

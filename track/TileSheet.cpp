@@ -42,8 +42,8 @@ QRect PaintCell(QImage &picture, int x, int y, int32_t code, const QImage &sheet
     if (code < 0 || code > 255)
         return FillRect(picture, cell.left(), cell.top(), cell.right() + 1, cell.bottom() + 1, NoTileColour);
 
-    const int shiftX = (code % 16) * TileSize - x * TileSize;
-    const int shiftY = (code / 16) * TileSize - y * TileSize;
+    const int shiftX = SheetColumnOf(code) * TileSize - x * TileSize;
+    const int shiftY = SheetRowOf(code) * TileSize - y * TileSize;
     const QRect source = cell.translated(shiftX, shiftY);
     const bool wholeTileInSheet = source.left() >= 0 && source.top() >= 0
         && source.right() < sheet.width() && source.bottom() < sheet.height();
@@ -89,8 +89,8 @@ void RenderMap(QImage &picture, const TrackMap &map, const QImage &sheet)
                     std::fill(out, out + TileSize, NoTileColour);
                     continue;
                 }
-                const uchar *in = sheetBits + ((code / 16) * TileSize + row) * sheetStride
-                    + (code % 16) * TileSize * sizeof(QRgb);
+                const uchar *in = sheetBits + (SheetRowOf(code) * TileSize + row) * sheetStride
+                    + SheetColumnOf(code) * TileSize * sizeof(QRgb);
                 std::memcpy(out, in, TileSize * sizeof(QRgb));
             }
         }

@@ -9,7 +9,14 @@
 // The tile sheet and the map picture.
 
 inline constexpr int TileSize = 8;
-inline constexpr int SheetSize = 128;
+// The sheet is 16 tiles wide and 16 high: the tile of code c lies in column
+// c % 16, row c / 16.
+inline constexpr int SheetColumns = 16;
+inline constexpr int SheetRows = 16;
+inline constexpr int SheetSize = SheetColumns * TileSize;
+constexpr int32_t SheetCode(int32_t column, int32_t row) noexcept { return row * SheetColumns + column; }
+constexpr int32_t SheetColumnOf(int32_t code) noexcept { return code % SheetColumns; }
+constexpr int32_t SheetRowOf(int32_t code) noexcept { return code / SheetColumns; }
 inline constexpr int MapPictureWidth = 512;
 inline constexpr int MapPictureHeight = 256;
 

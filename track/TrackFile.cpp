@@ -64,7 +64,7 @@ LoadedTrack ReadTrack(const QString &slot, LineBuffer &buffer)
     for (int y = 0; y < TrackMap::Rows; ++y) {
         const QString row = buffer.line(y);
         for (int x = 0; x < TrackMap::Columns; ++x)
-            track.codes[y * TrackMap::Columns + x] = StrToInt(row.mid(x * FieldWidth, FieldWidth));
+            track.codes[TrackMap::CellIndex(x, y)] = StrToInt(row.mid(x * FieldWidth, FieldWidth));
     }
     track.title = buffer.line(TitleLine);
     for (int i = 0; i < NumberCount; ++i)
@@ -77,9 +77,18 @@ QRect ApplyLoadedMap(const LoadedTrack &track, TrackMap &map, QImage &picture, c
     QRect changed;
     for (int y = 0; y < TrackMap::Rows; ++y)
         for (int x = 0; x < TrackMap::Columns; ++x) {
-            const int32_t code = track.codes[y * TrackMap::Columns + x];
+            const int32_t code = track.codes[TrackMap::CellIndex(x, y)];
             changed |= PaintCell(picture, x, y, code, sheet);
             map.write(x, y, code);
         }
     return changed;
+}
+
+TrackMap LoadedMap(const LoadedTrack &track)
+{
+    TrackMap map;
+    for (int y = 0; y < TrackMap::Rows; ++y)
+        for (int x = 0; x < TrackMap::Columns; ++x)
+            map.write(x, y, track.codes[TrackMap::CellIndex(x, y)]);
+    return map;
 }

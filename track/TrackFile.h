@@ -20,7 +20,7 @@ void SaveTrack(const QString &slot, LineBuffer &buffer, const TrackMap &map,
                const QString &title, const TrackNumbers &numbers);
 
 // What a track file holds, read and converted whole before anything is
-// applied. codes is row by row: cell (x, y) at y * 64 + x.
+// applied. codes is row by row: cell (x, y) at TrackMap::CellIndex(x, y).
 struct LoadedTrack {
     QString label;                                  // line 1, for the readout
     std::array<int32_t, TrackMap::CellCount> codes; // row-major
@@ -42,3 +42,6 @@ inline constexpr qint64 TrackFileSizeLimit = 1024 * 1024;
 // picture with PaintCell and then stored in the map. Returns the pixels
 // changed.
 QRect ApplyLoadedMap(const LoadedTrack &track, TrackMap &map, QImage &picture, const QImage &sheet);
+
+// The map of a loaded track, for those who hold it without a picture.
+TrackMap LoadedMap(const LoadedTrack &track);

@@ -13,6 +13,12 @@ public:
     static constexpr int Rows = 32;
     static constexpr int CellCount = Columns * Rows;
 
+    // Cells counted row by row, as the track file lists them (not as the map
+    // stores them): cell (x, y) is number y * Columns + x.
+    static constexpr int CellIndex(int x, int y) noexcept { return y * Columns + x; }
+    static constexpr int ColumnOfCell(int index) noexcept { return index % Columns; }
+    static constexpr int RowOfCell(int index) noexcept { return index / Columns; }
+
     static constexpr bool contains(int x, int y) noexcept
     {
         return x >= 0 && x < Columns && y >= 0 && y < Rows;

@@ -8,3 +8,21 @@ QStringList TrackSlots()
         names.append(QStringLiteral("VLTRACK") + c);
     return names;
 }
+
+int32_t WrapHeading(int32_t heading) noexcept
+{
+    if (heading > 250)
+        return 0;
+    if (heading < 0)
+        return 240;
+    return heading;
+}
+
+TrackNumbers LimitedNumbers(const TrackNumbers &numbers) noexcept
+{
+    TrackNumbers limited{};
+    for (int i = 0; i < NumberCount; ++i)
+        limited[i] = LimitToRange(numbers[i], NumberRange(i));
+    limited[HeadingIndex] = WrapHeading(limited[HeadingIndex]);
+    return limited;
+}

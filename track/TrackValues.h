@@ -1,6 +1,6 @@
 #pragma once
 
-#include "track/rules/FieldRules.h"
+#include "platform/NumberFieldRules.h"
 
 #include <QString>
 #include <QStringList>
@@ -8,7 +8,8 @@
 #include <cstdint>
 
 // The track's numbers and their ranges; the rules by which a field's value
-// is read and set are in track/rules. The numbers travel in the order of the
+// is read and set are the number field's (platform/NumberFieldRules.h). The
+// numbers travel in the order of the
 // track file and the export: car x 1..8, car y 1..8, the start heading, then
 // for checkpoints 1..4 xmin, xmax, ymin, ymax.
 
@@ -29,6 +30,14 @@ constexpr int CheckpointYMaxIndex(int k) { return 17 + 4 * (k - 1) + 3; }
 
 // The range of the number at an index of TrackNumbers.
 constexpr FieldRange NumberRange(int index) { return index == HeadingIndex ? HeadingRange : PositionRange; }
+
+// The heading wrap, which the heading field applies on every change: above
+// 250 is 0, below 0 is 240, anything else stays.
+int32_t WrapHeading(int32_t heading) noexcept;
+
+// The numbers as the window's fields hold them once set: each limited to its
+// range, then the heading wrapped.
+TrackNumbers LimitedNumbers(const TrackNumbers &numbers) noexcept;
 
 inline const QString InitialTrackName = QStringLiteral("Edit_name");
 inline constexpr int TrackNameTypingLimit = 21;

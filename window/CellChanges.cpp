@@ -24,14 +24,14 @@ void CellChanges::noteBefore(const TrackMap &map, const QImage &picture, const M
     const std::optional<int32_t> code = map.read(cell.column, cell.row);
     if (!code)
         return;
-    const auto index = uint16_t(cell.row * TrackMap::Columns + cell.column);
+    const auto index = uint16_t(TrackMap::CellIndex(cell.column, cell.row));
     m_cells.push_back({*code, *code, index, IsBlank(picture, cell.column, cell.row)});
 }
 
 void CellChanges::settle(const TrackMap &map)
 {
     for (Cell &c : m_cells)
-        c.after = *map.read(c.index % TrackMap::Columns, c.index / TrackMap::Columns);
+        c.after = *map.read(TrackMap::ColumnOfCell(c.index), TrackMap::RowOfCell(c.index));
     std::erase_if(m_cells, [](const Cell &c) { return c.before == c.after && !c.wasBlank; });
 }
 
@@ -53,7 +53,7 @@ std::vector<QRect> CellChanges::apply(bool forward, bool blanks, TrackMap &map, 
     std::vector<MapCell> drawn;
     drawn.reserve(m_cells.size());
     for (const Cell &c : m_cells) {
-        const int column = c.index % TrackMap::Columns, row = c.index / TrackMap::Columns;
+        const int column = TrackMap::ColumnOfCell(c.index), row = TrackMap::RowOfCell(c.index);
         const int32_t code = forward ? c.after : c.before;
         if (!forward && blanks && c.wasBlank) {
             const int left = column * TileSize, top = row * TileSize;

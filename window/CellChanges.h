@@ -42,7 +42,7 @@ private:
     struct Cell {
         int32_t before;
         int32_t after;
-        uint16_t index; // row * 64 + column
+        uint16_t index; // TrackMap::CellIndex
         bool wasBlank;
     };
     std::vector<Cell> m_cells;

@@ -2,16 +2,16 @@
 // dial and the element overlay.
 #include "window/mm.h"
 
+#include "track/TrackValues.h"
 #include "window/Overlay.h"
 
 void TForm1::SE_dirChange(QObject *)
 {
-    // The heading wrap: above 250 is 0, below 0 is 240. Setting the field
-    // runs this handler again, nested; that run finds the heading in range.
-    if (SE_dir->value() > 250)
-        SE_dir->setValue(0);
-    if (SE_dir->value() < 0)
-        SE_dir->setValue(240);
+    // Setting the wrapped heading runs this handler again, nested; that run
+    // finds the heading in range.
+    const int32_t heading = SE_dir->value();
+    if (const int32_t wrapped = WrapHeading(heading); wrapped != heading)
+        SE_dir->setValue(wrapped);
 
     DrawHeadingDial(DialPicture, SE_dir->value());
     Image_dir->update();

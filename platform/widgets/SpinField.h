@@ -1,14 +1,14 @@
 #pragma once
 
-#include "track/rules/FieldRules.h"
+#include "platform/NumberFieldRules.h"
 
 #include <QAbstractSpinBox>
 #include <QString>
 #include <cstdint>
 
 // A spin field: a one-line text field with two step buttons whose value is
-// read from its free text. The rules of setting and reading are the track's
-// (LimitToRange, ReadFieldValue):
+// read from its free text. The rules of setting and reading are the number
+// field's (LimitToRange, ReadFieldValue):
 // - Setting a value (by the program, a step button or Up/Down) limits it to
 //   the range and writes its decimal form.
 // - Reading converts the text as an integer; text that is no integer reads

@@ -2,7 +2,7 @@
 
 // A window started as main() starts it with a command-line argument, with
 // the error box and the lines for standard error recorded.
-#include "app/WindowForms.h"
+#include "app/OpenAtStart.h"
 #include "platform/widgets/ErrorBox.h"
 #include "window/mm.h"
 

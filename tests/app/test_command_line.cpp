@@ -1,7 +1,12 @@
-// The forms the command line selects, and the command lines it refuses.
+// What the command line runs, the command lines it refuses, and the exit
+// statuses --help and the README list.
 #include "AppTestSupport.h"
 
 #include "app/CommandLine.h"
+#include "app/ExitStatus.h"
+
+#include <QRegularExpression>
+#include <set>
 
 namespace {
 
@@ -10,37 +15,37 @@ Command Parse(const QStringList &arguments)
     return ParseCommandLine(QStringList{QStringLiteral("vellomar")} + arguments);
 }
 
-TEST(CommandLine, SelectsTheFormAndItsValues)
+TEST(CommandLine, SelectsWhatItRunsAndItsValues)
 {
     struct Case {
         QStringList arguments;
-        Form form;
+        RunMode mode;
         QString path, slot, file, folder;
         int64_t ticks;
     };
     const Case cases[] = {
-        {{}, Form::Window, "", "", "", "", 10000},
-        {{"tracks"}, Form::Window, "tracks", "", "", "", 10000},
-        {{"some/VLTRACK3.vlt"}, Form::Window, "some/VLTRACK3.vlt", "", "", "", 10000},
-        {{"--export", "VLTRACK3"}, Form::Export, "", "VLTRACK3", "", "", 10000},
-        {{"--export", "VLTRACKZ", "tracks"}, Form::Export, "", "VLTRACKZ", "", "tracks", 10000},
-        {{"tracks", "--export=VLTRACK0"}, Form::Export, "", "VLTRACK0", "", "tracks", 10000},
-        {{"--check", "VLTRACK1"}, Form::Check, "", "VLTRACK1", "", "", 10000},
-        {{"--check", "VLTRACK1", "tracks", "--ticks", "250"}, Form::Check, "", "VLTRACK1", "", "tracks", 250},
-        {{"--ticks", "0", "--check", "VLTRACK1"}, Form::Check, "", "VLTRACK1", "", "", 0},
-        {{"--import", "VLTRACK1.8xp"}, Form::Import, "", "", "VLTRACK1.8xp", "", 10000},
-        {{"--import", "in/x.8xp", "out"}, Form::Import, "", "", "in/x.8xp", "out", 10000},
-        {{"--help"}, Form::Help, "", "", "", "", 10000},
-        {{"-h"}, Form::Help, "", "", "", "", 10000},
-        {{"--help-all"}, Form::Help, "", "", "", "", 10000},
-        {{"--export", "VLTRACK1", "--help"}, Form::Help, "", "", "", "", 10000},
-        {{"--version"}, Form::Version, "", "", "", "", 10000},
-        {{"-v"}, Form::Version, "", "", "", "", 10000},
+        {{}, RunMode::Window, "", "", "", "", 10000},
+        {{"tracks"}, RunMode::Window, "tracks", "", "", "", 10000},
+        {{"some/VLTRACK3.vlt"}, RunMode::Window, "some/VLTRACK3.vlt", "", "", "", 10000},
+        {{"--export", "VLTRACK3"}, RunMode::Export, "", "VLTRACK3", "", "", 10000},
+        {{"--export", "VLTRACKZ", "tracks"}, RunMode::Export, "", "VLTRACKZ", "", "tracks", 10000},
+        {{"tracks", "--export=VLTRACK0"}, RunMode::Export, "", "VLTRACK0", "", "tracks", 10000},
+        {{"--check", "VLTRACK1"}, RunMode::Check, "", "VLTRACK1", "", "", 10000},
+        {{"--check", "VLTRACK1", "tracks", "--ticks", "250"}, RunMode::Check, "", "VLTRACK1", "", "tracks", 250},
+        {{"--ticks", "0", "--check", "VLTRACK1"}, RunMode::Check, "", "VLTRACK1", "", "", 0},
+        {{"--import", "VLTRACK1.8xp"}, RunMode::Import, "", "", "VLTRACK1.8xp", "", 10000},
+        {{"--import", "in/x.8xp", "out"}, RunMode::Import, "", "", "in/x.8xp", "out", 10000},
+        {{"--help"}, RunMode::Help, "", "", "", "", 10000},
+        {{"-h"}, RunMode::Help, "", "", "", "", 10000},
+        {{"--help-all"}, RunMode::Help, "", "", "", "", 10000},
+        {{"--export", "VLTRACK1", "--help"}, RunMode::Help, "", "", "", "", 10000},
+        {{"--version"}, RunMode::Version, "", "", "", "", 10000},
+        {{"-v"}, RunMode::Version, "", "", "", "", 10000},
     };
     for (const Case &c : cases) {
         const Command command = Parse(c.arguments);
         const std::string line = c.arguments.join(u' ').toStdString();
-        EXPECT_EQ(command.form, c.form) << line << ": " << command.error.toStdString();
+        EXPECT_EQ(command.mode, c.mode) << line << ": " << command.error.toStdString();
         EXPECT_EQ(command.path, c.path) << line;
         EXPECT_EQ(command.slot, c.slot) << line;
         EXPECT_EQ(command.file, c.file) << line;
@@ -72,7 +77,7 @@ TEST(CommandLine, RefusesWhatItCannotRun)
     };
     for (const Case &c : cases) {
         const Command command = Parse(c.arguments);
-        EXPECT_EQ(command.form, Form::Usage) << c.arguments.join(u' ').toStdString();
+        EXPECT_EQ(command.mode, RunMode::Usage) << c.arguments.join(u' ').toStdString();
         EXPECT_EQ(command.error, c.error) << c.arguments.join(u' ').toStdString();
     }
 }
@@ -97,6 +102,49 @@ TEST(CommandLine, HelpVersionAndUsageFromTheProgram)
     EXPECT_EQ(wrong.err, QStringLiteral("vellomar: \"VLTRACK\" is not a slot (VLTRACK0 to VLTRACK9, VLTRACKA to "
                                         "VLTRACKZ)\nTry \"vellomar --help\".\n"));
     EXPECT_TRUE(FolderEntries(folder.path()).isEmpty());
+}
+
+// --help lists every status of the table, once, with its meaning, and the
+// statuses are those the program ends with.
+TEST(ExitStatuses, HelpListsEveryStatusOfTheTable)
+{
+    QTemporaryDir folder;
+    const ProgramRun help = RunProgram({"--help"}, folder.path());
+    ASSERT_EQ(help.status, 0);
+    std::set<int> seen;
+    for (const ExitStatusMeaning &row : ExitStatusTable) {
+        EXPECT_TRUE(seen.insert(int(row.status)).second) << "status " << int(row.status) << " is listed twice";
+        const QString line = QStringLiteral("\n  %1  %2\n").arg(int(row.status)).arg(QString::fromUtf8(row.meaning));
+        EXPECT_EQ(help.out.count(line), 1) << line.toStdString() << "\n" << help.out.toStdString();
+    }
+    for (int status : {ExitSuccess, ExitOtherFailure, ExitUsage, ExitInput, ExitOutput, ExitNoScript, ExitScriptFailed,
+                       ExitNotATrack})
+        EXPECT_EQ(seen.count(status), 1u) << "status " << status << " is not in the table";
+    // The statuses come after the options, under their heading.
+    EXPECT_LT(help.out.indexOf("--import <FILE.8xp>"), help.out.indexOf("Exit statuses of"));
+}
+
+// The README's table of exit statuses says what the program's table says,
+// row for row (the README marks names as code).
+TEST(ExitStatuses, TheReadmeTableIsTheProgramsTable)
+{
+    QFile readme(QStringLiteral(VL_README));
+    ASSERT_TRUE(readme.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QString text = QString::fromUtf8(readme.readAll());
+    const qsizetype start = text.indexOf("| status | meaning |");
+    ASSERT_GE(start, 0);
+    QStringList rows;
+    const QRegularExpression row(QStringLiteral("^\\| (\\d+) \\| (.*) \\|$"));
+    for (const QString &line : text.mid(start).split(u'\n').mid(2)) {
+        const QRegularExpressionMatch match = row.match(line);
+        if (!match.hasMatch())
+            break;
+        rows << match.captured(1) + u' ' + match.captured(2).remove(u'`');
+    }
+    QStringList expected;
+    for (const ExitStatusMeaning &meaning : ExitStatusTable)
+        expected << QString::number(int(meaning.status)) + u' ' + QString::fromUtf8(meaning.meaning);
+    EXPECT_EQ(rows, expected);
 }
 
 } // namespace

@@ -83,10 +83,7 @@ TEST(SampleTrack, LoadsWithEveryValueInRange)
 TEST(SampleTrack, TestCarDrivesTwoLapsWithoutStopping)
 {
     const LoadedTrack track = readSampleTrack();
-    TrackMap map;
-    for (int y = 0; y < TrackMap::Rows; ++y)
-        for (int x = 0; x < TrackMap::Columns; ++x)
-            map.write(x, y, track.codes[y * TrackMap::Columns + x]);
+    const TrackMap map = LoadedMap(track);
 
     TestCarState car;
     uint32_t randomState = 0;

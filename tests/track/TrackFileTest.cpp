@@ -42,7 +42,7 @@ TEST_F(TrackFile, SaveThenLoadRestoresEveryCodeAndValue)
     TrackMap map;
     for (int y = 0; y < TrackMap::Rows; ++y)
         for (int x = 0; x < TrackMap::Columns; ++x)
-            map.write(x, y, (y * TrackMap::Columns + x) % 1099 - 99); // -99 .. 999, each once or twice
+            map.write(x, y, TrackMap::CellIndex(x, y) % 1099 - 99); // -99 .. 999, each once or twice
     TrackNumbers numbers;
     for (int i = 0; i < NumberCount; ++i)
         numbers[i] = (i * 7) % 65;
@@ -98,7 +98,7 @@ using GoodLoads = InTemporaryFolderWith<GoodLoad>;
 
 int32_t Code(const LoadedTrack &t, int x, int y)
 {
-    return t.codes[y * TrackMap::Columns + x];
+    return t.codes[TrackMap::CellIndex(x, y)];
 }
 
 TEST_P(GoodLoads, ReadsTheFile)

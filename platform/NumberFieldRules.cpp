@@ -1,4 +1,4 @@
-#include "track/rules/FieldRules.h"
+#include "platform/NumberFieldRules.h"
 
 #include "platform/IntConversion.h"
 

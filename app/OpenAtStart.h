@@ -6,8 +6,8 @@
 
 class TForm1;
 
-// The window's forms of the command line: `vellomar FOLDER`, `vellomar
-// FILE.vlt` and `vellomar FILE.8xp`. A failure is reported twice: as a line
+// What the command line opens in the window at start: `vellomar FOLDER`,
+// `vellomar FILE.vlt` and `vellomar FILE.8xp`. A failure is reported twice: as a line
 // for standard error and in the usual error box; the window then starts as
 // it would without an argument.
 

@@ -4,11 +4,11 @@
 
 #include <QTextStream>
 
-// The forms of the command line that need no window: --export, --check,
+// The runs of the command line that need no window: --export, --check,
 // --import, and --help, --version and a wrong command line. They call
 // track/, testdrive/ and packer/ as the window does, and report to the two
 // streams; the result is the exit status (ExitStatus.h).
-int RunBatchForm(const Command &command, QTextStream &out, QTextStream &err);
+int RunWithoutWindow(const Command &command, QTextStream &out, QTextStream &err);
 
 // --export: the slot's track file of the folder is loaded as "Load" loads
 // it, exported as "Export -> .8xp" exports it, and asm.bat is run and

@@ -1,11 +1,11 @@
-#include "track/HeldValues.h"
+#include "track/TrackValues.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
 // What the fields hold once a loaded number is set into them.
-TEST(AsFieldsHold, LimitsEachNumberAndWrapsTheHeading)
+TEST(LimitedNumbers, LimitsEachNumberAndWrapsTheHeading)
 {
     struct Case {
         int index;
@@ -20,7 +20,7 @@ TEST(AsFieldsHold, LimitsEachNumberAndWrapsTheHeading)
     for (const Case &c : cases) {
         TrackNumbers numbers{};
         numbers[c.index] = c.set;
-        EXPECT_EQ(AsFieldsHold(numbers)[c.index], c.held) << "index " << c.index << " set " << c.set;
+        EXPECT_EQ(LimitedNumbers(numbers)[c.index], c.held) << "index " << c.index << " set " << c.set;
     }
 }
 

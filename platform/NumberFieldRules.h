@@ -3,9 +3,9 @@
 #include <QStringView>
 #include <cstdint>
 
-// The range of a numeric field and the two rules by which its value is set
-// and read. They live apart from the rest of the track so that the spin
-// field, which applies them, needs nothing else of it.
+// The rules of a number field: its range and the two rules by which its
+// value is set and read, beside the integer conversion that reads it. The
+// spin field applies them; the track's numbers take their ranges from here.
 
 struct FieldRange {
     int32_t min;

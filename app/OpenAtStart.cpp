@@ -1,7 +1,8 @@
-#include "app/WindowForms.h"
+#include "app/OpenAtStart.h"
 
-#include "app/ExitStatus.h"
+#include "app/ProgramMessages.h"
 #include "app/TrackInput.h"
+#include "platform/FileAccess.h"
 #include "platform/widgets/ErrorBox.h"
 #include "window/mm.h"
 
@@ -33,7 +34,7 @@ QString SlotOfTrackFile(const QString &path)
 void EnterFolderOf(const QString &path)
 {
     if (!QDir::setCurrent(QFileInfo(path).absolutePath()))
-        throw EditorError(QStringLiteral("Impossible d'ouvrir le fichier %1").arg(path));
+        throw CannotOpenFile(path);
 }
 
 void SelectSlot(TForm1 &form, const QString &slot)
@@ -102,7 +103,7 @@ void OpenProgramFile(TForm1 &form, const QString &path)
     // As "Load" applies a track file, the cursor readout aside: a program
     // has no line to show there.
     const LoadedTrack &track = imported.track;
-    form.Image2->update(ApplyLoadedMap(track, form.TrackMap, form.MapPicture, form.TileSheet));
+    form.MapPictureChanged(ApplyLoadedMap(track, form.TrackMap, form.MapPicture, form.TileSheet));
     form.Edit_name->setText(track.title);
     for (int i = 0; i < NumberCount; ++i)
         form.NumberField(i)->setValue(track.numbers[i]);
@@ -112,27 +113,24 @@ void OpenFromCommandLine(TForm1 &form, const QString &path, ErrorLineWriter writ
 {
     if (path.isEmpty())
         return;
+    // Told twice: on standard error and in the error box.
+    const auto report = [writeError](const QString &message) {
+        writeError(StandardErrorLine(message));
+        ShowErrorBox(message);
+    };
     if (QFileInfo(path).isDir()) {
-        if (!QDir::setCurrent(path)) {
-            const QString message = QStringLiteral("cannot enter the folder %1").arg(path);
-            writeError(StandardErrorLine(message));
-            ShowErrorBox(message);
-        }
+        if (!QDir::setCurrent(path))
+            report(QStringLiteral("cannot enter the folder %1").arg(path));
         return;
     }
-    new AfterFirstActivation(&form, [&form, path, writeError] {
+    new AfterFirstActivation(&form, [&form, path, report] {
         try {
             if (IsProgramFileName(path))
                 OpenProgramFile(form, path);
             else
                 OpenTrackFile(form, path);
-        } catch (const EditorError &error) {
-            writeError(StandardErrorLine(error.message()));
-            ShowErrorBox(error.message());
         } catch (const std::exception &error) {
-            const QString message = QString::fromLocal8Bit(error.what());
-            writeError(StandardErrorLine(message));
-            ShowErrorBox(message);
+            report(ErrorMessage(error));
         }
     });
 }

@@ -1,0 +1,168 @@
+#include "app/BatchRuns.h"
+
+#include "app/ExitStatus.h"
+#include "app/ProgramMessages.h"
+#include "app/TrackInput.h"
+#include "packer/ProgramFile.h"
+#include "platform/AsmScript.h"
+#include "platform/LineBuffer.h"
+#include "testdrive/CheckpointWatch.h"
+#include "track/Export.h"
+#include "track/ExportBlock.h"
+#include "track/TrackFile.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+#include <chrono>
+#include <filesystem>
+#include <stdexcept>
+
+namespace {
+
+// Runs a job, turning its failure into the message and the status.
+template <class Job>
+int Reported(QTextStream &err, Job &&job)
+{
+    try {
+        job();
+        return ExitSuccess;
+    } catch (const std::exception &failure) {
+        err << StandardErrorLine(ErrorMessage(failure)) << '\n';
+        return StatusOf(failure);
+    }
+}
+
+// How long --export waits for asm.bat: the script's time limit, unless
+// VELLOMAR_ASM_TIME_LIMIT gives another number of seconds.
+std::chrono::milliseconds ExportTimeLimit()
+{
+    bool ok = false;
+    const qint64 seconds = qEnvironmentVariableIntValue("VELLOMAR_ASM_TIME_LIMIT", &ok);
+    if (ok && seconds > 0)
+        return std::chrono::seconds(seconds);
+    return AsmScriptTimeLimit;
+}
+
+QString Seconds(std::chrono::milliseconds limit)
+{
+    const double seconds = double(limit.count()) / 1000.0;
+    return seconds == 1.0 ? QStringLiteral("1 second") : QStringLiteral("%1 seconds").arg(seconds);
+}
+
+// Runs asm.bat with the slot in the current folder, as the export starts it,
+// and waits for it; its own messages go straight to standard error. The
+// export is done when the script succeeded and left the slot's program file,
+// new (not older than `started`) and holding exactly `block`.
+void RunAsmScriptOf(const QString &slot, std::filesystem::file_time_type started, const QByteArray &block)
+{
+    const std::chrono::milliseconds limit = ExportTimeLimit();
+    const AsmScriptEnd end = RunAsmScript(slot, limit);
+    switch (end.kind) {
+    case AsmScriptEnd::Kind::NotFound:
+        throw CommandFailure(ExitNoScript, QStringLiteral("asm.bat not found in %1, on PATH nor in %2")
+                                               .arg(QDir::toNativeSeparators(QDir::currentPath()),
+                                                    QDir::toNativeSeparators(InstalledAsmFolder())));
+    case AsmScriptEnd::Kind::NotStarted:
+        throw CommandFailure(ExitNoScript, QStringLiteral("%1 does not start: %2").arg(end.script, end.error));
+    case AsmScriptEnd::Kind::TimedOut:
+        throw CommandFailure(ExitScriptFailed,
+                             QStringLiteral("asm.bat %1 did not end within %2 and was ended").arg(slot, Seconds(limit)));
+    case AsmScriptEnd::Kind::Crashed:
+        throw CommandFailure(ExitScriptFailed, QStringLiteral("asm.bat %1 stopped unfinished").arg(slot));
+    case AsmScriptEnd::Kind::Finished:
+        break;
+    }
+    if (end.exitCode != 0)
+        throw CommandFailure(ExitScriptFailed,
+                             QStringLiteral("asm.bat %1 failed with status %2").arg(slot).arg(end.exitCode));
+    try {
+        CheckExportedProgram((slot + QStringLiteral(".8xp")).toStdString(), slot.toStdString(),
+                             {reinterpret_cast<const uint8_t *>(block.constData()), std::size_t(block.size())},
+                             started);
+    } catch (const std::runtime_error &error) {
+        throw CommandFailure(ExitScriptFailed, QString::fromLocal8Bit(error.what()));
+    }
+}
+
+} // namespace
+
+int RunExport(const QString &slot, const QString &folder, QTextStream &err)
+{
+    return Reported(err, [&] {
+        EnterFolder(folder);
+        const LimitedTrack track = ReadSlotTrack(slot);
+        LineBuffer buffer;
+        int32_t recordCount = 0;
+        try {
+            WriteExportListing(slot, buffer, track.map, track.title, track.numbers, recordCount);
+        } catch (const EditorError &error) {
+            throw CommandFailure(ExitOutput, error);
+        }
+        // The listing's time is the export's start as the file system keeps
+        // time; the program file asm.bat writes from it is not older.
+        std::error_code timeError;
+        const auto started = std::filesystem::last_write_time(ListingFileName(slot).toStdString(), timeError);
+        if (timeError)
+            throw CommandFailure(ExitOutput, QStringLiteral("cannot read the time of %1: %2")
+                                                 .arg(ListingFileName(slot), QString::fromLocal8Bit(timeError.message())));
+        RunAsmScriptOf(slot, started, ExportBlock(track.title, track.map, track.numbers));
+    });
+}
+
+int RunCheck(const QString &slot, const QString &folder, int64_t ticks, QTextStream &out, QTextStream &err)
+{
+    return Reported(err, [&] {
+        EnterFolder(folder);
+        const LimitedTrack track = ReadSlotTrack(slot);
+        // The car of a freshly started editor's first run.
+        TestCarState car;
+        uint32_t randomState = 0;
+        WatchCheckpoints(track.map, track.numbers, ticks, car, randomState, [&](int64_t tick, int k) {
+            out << "tick " << tick << ": checkpoint " << k << '\n';
+        });
+        out.flush();
+    });
+}
+
+int RunImport(const QString &file, const QString &folder, QTextStream &err)
+{
+    return Reported(err, [&] {
+        // The file is named from where the program was started.
+        const ImportedTrack imported = ReadTrackProgram(file);
+        EnterFolder(folder);
+        const LimitedTrack track = LimitTrack(imported.track);
+        LineBuffer buffer;
+        try {
+            SaveTrack(imported.slot, buffer, track.map, track.title, track.numbers);
+        } catch (const EditorError &error) {
+            throw CommandFailure(ExitOutput, error);
+        }
+    });
+}
+
+int RunWithoutWindow(const Command &command, QTextStream &out, QTextStream &err)
+{
+    switch (command.mode) {
+    case RunMode::Help:
+        out << CommandLineHelp();
+        return ExitSuccess;
+    case RunMode::Version:
+        out << ProgramName() << ' ' << QCoreApplication::applicationVersion() << '\n';
+        return ExitSuccess;
+    case RunMode::Usage:
+        err << StandardErrorLine(command.error) << '\n'
+            << QStringLiteral("Try \"%1 --help\".").arg(ProgramName()) << '\n';
+        return ExitUsage;
+    case RunMode::Export:
+        return RunExport(command.slot, command.folder, err);
+    case RunMode::Check:
+        return RunCheck(command.slot, command.folder, command.ticks, out, err);
+    case RunMode::Import:
+        return RunImport(command.file, command.folder, err);
+    case RunMode::Window:
+        break;
+    }
+    return ExitOtherFailure;
+}

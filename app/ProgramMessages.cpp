@@ -1,0 +1,23 @@
+#include "app/ProgramMessages.h"
+
+#include "platform/EditorError.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+QString ProgramName()
+{
+    return QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+}
+
+QString StandardErrorLine(const QString &message)
+{
+    return ProgramName() + QStringLiteral(": ") + message;
+}
+
+QString ErrorMessage(const std::exception &error)
+{
+    if (const auto *editorError = dynamic_cast<const EditorError *>(&error))
+        return editorError->message();
+    return QString::fromLocal8Bit(error.what());
+}
