@@ -242,6 +242,8 @@ TEST_F(ProgramFileToSend, BadFilesAreRefused)
     QFile good(WriteProgram(QStringLiteral("VLTRACK4"), TrackProgram().bytes));
     ASSERT_TRUE(good.open(QIODevice::ReadOnly));
     const QByteArray whole = good.readAll();
+    QByteArray flipped = whole;
+    flipped[flipped.size() - 100] = char(flipped[flipped.size() - 100] ^ 0x01); // a data byte: the checksum disagrees
     const struct {
         const char *what;
         QString path;
@@ -251,6 +253,7 @@ TEST_F(ProgramFileToSend, BadFilesAreRefused)
         {"a folder", folder.path(), ProgramFileError::Unreadable},
         {"text", Write(QStringLiteral("text.8xp"), "not a program\n"), ProgramFileError::NotATrack},
         {"cut", Write(QStringLiteral("cut.8xp"), whole.left(whole.size() / 2)), ProgramFileError::NotATrack},
+        {"a flipped data byte", Write(QStringLiteral("flipped.8xp"), flipped), ProgramFileError::NotATrack},
         {"no track block", WriteProgram(QStringLiteral("SHORT"), {1, 2, 3}), ProgramFileError::NotATrack},
     };
     for (const auto &bad : cases) {
