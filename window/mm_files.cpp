@@ -2,6 +2,7 @@
 // "Export -> .8xp".
 #include "window/mm.h"
 
+#include "platform/AsmScript.h"
 #include "track/Export.h"
 #include "track/TrackFile.h"
 
@@ -28,7 +29,7 @@ void TForm1::Button4Click(QObject *)
     const int drawingBefore = WholeMapDrawings;
     m_replaying = true;
     Label1->setText(loaded.label);
-    Image2->update(ApplyLoadedMap(loaded, TrackMap, MapPicture, TileSheet));
+    MapPictureChanged(ApplyLoadedMap(loaded, TrackMap, MapPicture, TileSheet));
     ++WholeMapDrawings;
     Edit_name->setText(loaded.title);
     for (int i = 0; i < NumberCount; ++i)
@@ -47,5 +48,5 @@ void TForm1::Button3Click(QObject *)
         field->limitToRange();
     Button3->setFocus(Qt::MouseFocusReason);
     ExportTrack(ComboBox_filename->currentText(), MemoBuffer, TrackMap, Edit_name->text(), ReadTrackNumbers(),
-                RecordCount);
+                RecordCount, StartAsmScript);
 }
