@@ -14,11 +14,19 @@ const QCommandLineOption ExportOption(QStringLiteral("export"),
                                       QStringLiteral("SLOT"));
 const QCommandLineOption CheckOption(QStringLiteral("check"),
                                      QStringLiteral("Drive the test car over the slot's track, without a window, "
-                                                    "printing \"tick T: checkpoint K\" as it enters each box."),
+                                                    "printing \"tick T: checkpoint K\" as it enters each box, "
+                                                    "then a summary of its laps."),
                                      QStringLiteral("SLOT"));
 const QCommandLineOption TicksOption(QStringLiteral("ticks"),
-                                     QStringLiteral("Ticks of --check (default %1).").arg(DefaultCheckTicks),
+                                     QStringLiteral("Ticks of --check (default %1, at most %2).")
+                                         .arg(DefaultCheckTicks)
+                                         .arg(MaxCheckTicks),
                                      QStringLiteral("N"));
+const QCommandLineOption LapsOption(QStringLiteral("laps"),
+                                    QStringLiteral("With --check: fail with status %1 unless the car completes N "
+                                                   "laps in order (checkpoints 1, 2, 3, 4, back to 1).")
+                                        .arg(int(ExitTooFewLaps)),
+                                    QStringLiteral("N"));
 const QCommandLineOption ImportOption(QStringLiteral("import"),
                                       QStringLiteral("Write the track of a calculator program file as its "
                                                      "slot's track file."),
@@ -47,8 +55,8 @@ struct Parser {
             "on a slot's track file FILE.vlt (in its folder, the slot selected, the track loaded) or on a\n"
             "calculator program FILE.8xp (its track loaded, unsaved). The options work in FOLDER, by\n"
             "default the current folder; --picture writes FILE.png, named from where the program is started."));
-        parser.addOptions(
-            {ExportOption, CheckOption, TicksOption, ImportOption, PictureOption, CalculatorOption, ElementsOption});
+        parser.addOptions({ExportOption, CheckOption, TicksOption, LapsOption, ImportOption, PictureOption,
+                           CalculatorOption, ElementsOption});
         parser.addPositionalArgument(QStringLiteral("FOLDER|FILE"),
                                      QStringLiteral("The folder, or the file to open."), QStringLiteral("[FOLDER|FILE]"));
     }
@@ -85,12 +93,14 @@ Command ParseCommandLine(const QStringList &arguments)
                importing = parser.isSet(ImportOption), picturing = parser.isSet(PictureOption);
     if (int(exporting) + int(checking) + int(importing) + int(picturing) > 1)
         return Usage(QStringLiteral("choose one of --export, --check, --import and --picture"));
-    if (parser.isSet(TicksOption) && !checking)
-        return Usage(QStringLiteral("--ticks goes with --check"));
+    for (const QCommandLineOption &option : {TicksOption, LapsOption})
+        if (parser.isSet(option) && !checking)
+            return Usage(QStringLiteral("--%1 goes with --check").arg(option.names().constFirst()));
     for (const QCommandLineOption &option : {CalculatorOption, ElementsOption})
         if (parser.isSet(option) && !picturing)
             return Usage(QStringLiteral("--%1 goes with --picture").arg(option.names().constFirst()));
-    for (const QCommandLineOption &option : {ExportOption, CheckOption, ImportOption, TicksOption, PictureOption})
+    for (const QCommandLineOption &option :
+         {ExportOption, CheckOption, ImportOption, TicksOption, LapsOption, PictureOption})
         if (parser.values(option).size() > 1)
             return Usage(QStringLiteral("--%1 is given more than once").arg(option.names().constFirst()));
     QStringList positional = parser.positionalArguments();
@@ -125,9 +135,17 @@ Command ParseCommandLine(const QStringList &arguments)
     if (checking && parser.isSet(TicksOption)) {
         bool ok = false;
         command.ticks = parser.value(TicksOption).toLongLong(&ok);
-        if (!ok || command.ticks < 0)
-            return Usage(QStringLiteral("--ticks wants a number of ticks from 0 up, not \"%1\"")
+        if (!ok || command.ticks < 0 || command.ticks > MaxCheckTicks)
+            return Usage(QStringLiteral("--ticks wants a number of ticks from 0 to %1, not \"%2\"")
+                             .arg(MaxCheckTicks)
                              .arg(parser.value(TicksOption)));
+    }
+    if (checking && parser.isSet(LapsOption)) {
+        bool ok = false;
+        command.laps = parser.value(LapsOption).toLongLong(&ok);
+        if (!ok || command.laps < 1)
+            return Usage(QStringLiteral("--laps wants a number of laps from 1 up, not \"%1\"")
+                             .arg(parser.value(LapsOption)));
     }
     return command;
 }

@@ -16,6 +16,8 @@ enum ExitStatus : int {
     ExitNoScript = 5,     // asm.bat is not found or does not start
     ExitScriptFailed = 6, // asm.bat fails, runs too long or leaves no new, whole program file
     ExitNotATrack = 7,    // the program file holds no exported track
+    ExitTooFewLaps = 8,   // --check --laps N: fewer than N laps in order
+    ExitNoDisplay = 9,    // no display to open the window on
 };
 
 // Each status and what it means, in order: --help is written from this
@@ -34,6 +36,8 @@ inline constexpr ExitStatusMeaning ExitStatusTable[] = {
     {ExitScriptFailed, "asm.bat fails, runs past its time limit, or leaves no new and whole program file of the "
                        "track (its own messages come first)"},
     {ExitNotATrack, "the program file holds no exported track (another type, another size, no program file)"},
+    {ExitTooFewLaps, "--check --laps N: the car did not complete N laps in order"},
+    {ExitNoDisplay, "the window finds no display to open on"},
 };
 
 // A failure of a run without a window: the message for the user and the

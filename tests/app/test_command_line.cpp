@@ -59,6 +59,27 @@ TEST(CommandLine, SelectsWhatItRunsAndItsValues)
     }
 }
 
+TEST(CommandLine, CheckTakesTicksUpToTheirLimitAndLapsToAskFor)
+{
+    struct Case {
+        QStringList arguments;
+        int64_t ticks, laps;
+    };
+    const Case cases[] = {
+        {{"--check", "VLTRACK1"}, 10000, 0},
+        {{"--check", "VLTRACK1", "--ticks", "1000000000"}, 1000000000, 0},
+        {{"--check", "VLTRACK1", "--laps", "6"}, 10000, 6},
+        {{"--laps=7", "--check", "VLTRACK1", "tracks", "--ticks", "20000"}, 20000, 7},
+    };
+    for (const Case &c : cases) {
+        const Command command = Parse(c.arguments);
+        const std::string line = c.arguments.join(u' ').toStdString();
+        EXPECT_EQ(command.mode, RunMode::Check) << line << ": " << command.error.toStdString();
+        EXPECT_EQ(command.ticks, c.ticks) << line;
+        EXPECT_EQ(command.laps, c.laps) << line;
+    }
+}
+
 TEST(CommandLine, RefusesWhatItCannotRun)
 {
     struct Case {
@@ -83,8 +104,19 @@ TEST(CommandLine, RefusesWhatItCannotRun)
         {{"--export", "VLTRACK1", "--export", "VLTRACK2"}, "--export is given more than once"},
         {{"--export", "VLTRACK1", "--ticks", "5"}, "--ticks goes with --check"},
         {{"--ticks", "5"}, "--ticks goes with --check"},
-        {{"--check", "VLTRACK1", "--ticks", "-1"}, "--ticks wants a number of ticks from 0 up, not \"-1\""},
-        {{"--check", "VLTRACK1", "--ticks", "ten"}, "--ticks wants a number of ticks from 0 up, not \"ten\""},
+        {{"--check", "VLTRACK1", "--ticks", "-1"}, "--ticks wants a number of ticks from 0 to 1000000000, not \"-1\""},
+        {{"--check", "VLTRACK1", "--ticks", "ten"}, "--ticks wants a number of ticks from 0 to 1000000000, not \"ten\""},
+        {{"--check", "VLTRACK1", "--ticks", "1000000001"},
+         "--ticks wants a number of ticks from 0 to 1000000000, not \"1000000001\""},
+        {{"--check", "VLTRACK1", "--ticks", "10000000000"},
+         "--ticks wants a number of ticks from 0 to 1000000000, not \"10000000000\""},
+        {{"--check", "VLTRACK1", "--ticks", "99999999999999999999"},
+         "--ticks wants a number of ticks from 0 to 1000000000, not \"99999999999999999999\""},
+        {{"--check", "VLTRACK1", "--laps", "0"}, "--laps wants a number of laps from 1 up, not \"0\""},
+        {{"--check", "VLTRACK1", "--laps", "six"}, "--laps wants a number of laps from 1 up, not \"six\""},
+        {{"--check", "VLTRACK1", "--laps", "1", "--laps", "2"}, "--laps is given more than once"},
+        {{"--export", "VLTRACK1", "--laps", "5"}, "--laps goes with --check"},
+        {{"--laps", "5"}, "--laps goes with --check"},
         {{"--export", "VLTRACK1", "a", "b"}, "one folder or file at most, not \"a b\""},
         {{"a", "b"}, "one folder or file at most, not \"a b\""},
     };
