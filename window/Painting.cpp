@@ -1,6 +1,5 @@
 #include "window/Painting.h"
 
-#include "platform/Drawing.h"
 #include "track/TileSheet.h"
 
 #include <algorithm>
@@ -33,13 +32,16 @@ QRect StampBlock(QImage &picture, TrackMap &map, const MapCell &cell, const Shee
     if (width < 1 || height < 1)
         return {};
 
-    // One copy of the whole block; the picture clips what lies past its edges.
-    const QRect changed = CopyRect(picture, cell.column * TileSize, cell.row * TileSize, sheet,
-                                   topLeft.column * TileSize, topLeft.row * TileSize,
-                                   (bottomRight.column + 1) * TileSize, (bottomRight.row + 1) * TileSize);
+    // Each tile as PaintCell draws it, so a part of the block that a smaller
+    // sheet does not cover is drawn black as a lone tile there would be; the
+    // picture clips what lies past its edges.
+    QRect changed;
     for (int i = 0; i < width; ++i)
-        for (int j = 0; j < height; ++j)
-            map.write(cell.column + i, cell.row + j, SheetCode(topLeft.column + i, topLeft.row + j));
+        for (int j = 0; j < height; ++j) {
+            const int32_t code = SheetCode(topLeft.column + i, topLeft.row + j);
+            changed |= PaintCell(picture, cell.column + i, cell.row + j, code, sheet);
+            map.write(cell.column + i, cell.row + j, code);
+        }
     return changed;
 }
 

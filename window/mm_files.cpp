@@ -29,7 +29,7 @@ void TForm1::Button4Click(QObject *)
     const int drawingBefore = WholeMapDrawings;
     m_replaying = true;
     Label1->setText(loaded.label);
-    Image2->update(ApplyLoadedMap(loaded, TrackMap, MapPicture, TileSheet));
+    MapPictureChanged(ApplyLoadedMap(loaded, TrackMap, MapPicture, TileSheet));
     ++WholeMapDrawings;
     Edit_name->setText(loaded.title);
     for (int i = 0; i < NumberCount; ++i)

@@ -113,7 +113,7 @@ void TForm1::recordFieldChange(int field)
 void TForm1::ApplyCellChanges(const CellChanges &cells, bool forward, bool blanks)
 {
     for (const QRect &drawn : cells.apply(forward, blanks, TrackMap, MapPicture, TileSheet))
-        Image2->update(drawn);
+        MapPictureChanged(drawn);
 }
 
 QString TForm1::TrackText(int field) const

@@ -6,6 +6,8 @@
 #include "window/Painting.h"
 #include "window/Palette.h"
 
+#include "track/CalculatorView.h"
+
 namespace {
 
 // The painting kind of a pressed button: left 0, right 1, any other none (2).
@@ -34,7 +36,18 @@ void TForm1::ChooseTile(Qt::MouseButton Button, const SheetTile &tile)
         PrimaryTile = tile;
     else
         SecondaryTile = tile;
-    PalettePicture = MarkedPalette(TileSheet, PrimaryTile, SecondaryTile);
+    ShowPalette(TileSheet, true);
+}
+
+void TForm1::ShowPalette(const QImage &sheet, bool marked)
+{
+    if (marked) {
+        PalettePicture = MarkedPalette(sheet, PrimaryTile, SecondaryTile);
+        CalculatorPalette = MarkedPalette(CalculatorSheet(sheet), PrimaryTile, SecondaryTile);
+    } else {
+        PalettePicture = sheet;
+        CalculatorPalette = CalculatorSheet(sheet);
+    }
     Image1->update();
 }
 
@@ -82,7 +95,7 @@ void TForm1::FillAt(Qt::MouseButton Button, int X, int Y)
     for (const MapCell &c : region)
         PaintTile(MapPicture, TrackMap, c, tile, TileSheet);
     for (const QRect &drawn : CellsArea(region))
-        Image2->update(drawn);
+        MapPictureChanged(drawn);
     cells.settle(TrackMap);
     if (!cells.empty())
         UndoStack->push(new MapCellsCommand(*this, MapCellsCommand::Fill, std::move(cells)));
@@ -110,7 +123,7 @@ void TForm1::Image2MouseMove(QObject *, Qt::KeyboardModifiers, int X, int Y)
                 cells.noteBefore(TrackMap, MapPicture, {cell.column + i, cell.row + j});
         changed = StampBlock(MapPicture, TrackMap, cell, PrimaryTile, SecondaryTile, TileSheet);
     }
-    Image2->update(changed);
+    MapPictureChanged(changed);
 
     cells.settle(TrackMap);
     if (!cells.empty())
