@@ -1,23 +1,82 @@
 #include "app/BatchRuns.h"
 
 #include "app/ExitStatus.h"
+#include "app/LapSummary.h"
 #include "app/ProgramMessages.h"
 #include "app/TrackInput.h"
+#include "packer/ProgramFile.h"
+#include "platform/AsmScript.h"
 #include "platform/LineBuffer.h"
 #include "testdrive/CheckpointWatch.h"
 #include "track/Export.h"
+#include "track/ExportBlock.h"
 #include "track/TrackFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
+
+#include <chrono>
+#include <filesystem>
+#include <stdexcept>
 
 namespace {
 
-// Runs a job, turning its failure into the message and the status.
-template <class Job>
-int Reported(QTextStream &err, Job &&job)
+// How long --export waits for asm.bat: the script's time limit, unless
+// VELLOMAR_ASM_TIME_LIMIT gives another number of seconds.
+std::chrono::milliseconds ExportTimeLimit()
+{
+    bool ok = false;
+    const qint64 seconds = qEnvironmentVariableIntValue("VELLOMAR_ASM_TIME_LIMIT", &ok);
+    if (ok && seconds > 0)
+        return std::chrono::seconds(seconds);
+    return AsmScriptTimeLimit;
+}
+
+QString Seconds(std::chrono::milliseconds limit)
+{
+    const double seconds = double(limit.count()) / 1000.0;
+    return seconds == 1.0 ? QStringLiteral("1 second") : QStringLiteral("%1 seconds").arg(seconds);
+}
+
+// Runs asm.bat with the slot in the current folder, as the export starts it,
+// and waits for it; its own messages go straight to standard error. The
+// export is done when the script succeeded and left the slot's program file,
+// new (not older than `started`) and holding exactly `block`.
+void RunAsmScriptOf(const QString &slot, std::filesystem::file_time_type started, const QByteArray &block)
+{
+    const std::chrono::milliseconds limit = ExportTimeLimit();
+    const AsmScriptEnd end = RunAsmScript(slot, limit);
+    switch (end.kind) {
+    case AsmScriptEnd::Kind::NotFound:
+        throw CommandFailure(ExitNoScript, QStringLiteral("asm.bat not found in %1, on PATH nor in %2")
+                                               .arg(QDir::toNativeSeparators(QDir::currentPath()),
+                                                    QDir::toNativeSeparators(InstalledAsmFolder())));
+    case AsmScriptEnd::Kind::NotStarted:
+        throw CommandFailure(ExitNoScript, QStringLiteral("%1 does not start: %2").arg(end.script, end.error));
+    case AsmScriptEnd::Kind::TimedOut:
+        throw CommandFailure(ExitScriptFailed,
+                             QStringLiteral("asm.bat %1 did not end within %2 and was ended").arg(slot, Seconds(limit)));
+    case AsmScriptEnd::Kind::Crashed:
+        throw CommandFailure(ExitScriptFailed, QStringLiteral("asm.bat %1 stopped unfinished").arg(slot));
+    case AsmScriptEnd::Kind::Finished:
+        break;
+    }
+    if (end.exitCode != 0)
+        throw CommandFailure(ExitScriptFailed,
+                             QStringLiteral("asm.bat %1 failed with status %2").arg(slot).arg(end.exitCode));
+    try {
+        CheckExportedProgram((slot + QStringLiteral(".8xp")).toStdString(), slot.toStdString(),
+                             {reinterpret_cast<const uint8_t *>(block.constData()), std::size_t(block.size())},
+                             started);
+    } catch (const std::runtime_error &error) {
+        throw CommandFailure(ExitScriptFailed, QString::fromLocal8Bit(error.what()));
+    }
+}
+
+} // namespace
+
+int RunReported(QTextStream &err, const std::function<void()> &job)
 {
     try {
         job();
@@ -28,36 +87,9 @@ int Reported(QTextStream &err, Job &&job)
     }
 }
 
-// Runs asm.bat with the slot in the current folder, as the export starts it,
-// and waits for it; its own messages go straight to standard error.
-void RunAsmScript(const QString &slot)
-{
-    const QString script = FindAsmScript(QDir::currentPath(), InstalledAsmFolder());
-    if (script.isEmpty())
-        throw CommandFailure(ExitNoScript, QStringLiteral("asm.bat not found in %1, on PATH nor in %2")
-                                               .arg(QDir::toNativeSeparators(QDir::currentPath()),
-                                                    QDir::toNativeSeparators(InstalledAsmFolder())));
-    QProcess process;
-    process.setProcessChannelMode(QProcess::ForwardedChannels);
-    process.setWorkingDirectory(QDir::currentPath());
-    process.start(script, {slot});
-    if (!process.waitForStarted(-1))
-        throw CommandFailure(ExitNoScript, QStringLiteral("%1 does not start: %2").arg(script, process.errorString()));
-    process.waitForFinished(-1);
-    if (process.exitStatus() != QProcess::NormalExit)
-        throw CommandFailure(ExitScriptFailed, QStringLiteral("asm.bat %1 stopped unfinished").arg(slot));
-    if (process.exitCode() != 0)
-        throw CommandFailure(ExitScriptFailed,
-                             QStringLiteral("asm.bat %1 failed with status %2").arg(slot).arg(process.exitCode()));
-    if (!QFileInfo(slot + QStringLiteral(".8xp")).isFile())
-        throw CommandFailure(ExitScriptFailed, QStringLiteral("asm.bat %1 left no %1.8xp").arg(slot));
-}
-
-} // namespace
-
 int RunExport(const QString &slot, const QString &folder, QTextStream &err)
 {
-    return Reported(err, [&] {
+    return RunReported(err, [&] {
         EnterFolder(folder);
         const LimitedTrack track = ReadSlotTrack(slot);
         LineBuffer buffer;
@@ -67,28 +99,46 @@ int RunExport(const QString &slot, const QString &folder, QTextStream &err)
         } catch (const EditorError &error) {
             throw CommandFailure(ExitOutput, error);
         }
-        RunAsmScript(slot);
+        // The listing's time is the export's start as the file system keeps
+        // time; the program file asm.bat writes from it is not older.
+        std::error_code timeError;
+        const auto started = std::filesystem::last_write_time(ListingFileName(slot).toStdString(), timeError);
+        if (timeError)
+            throw CommandFailure(ExitOutput, QStringLiteral("cannot read the time of %1: %2")
+                                                 .arg(ListingFileName(slot), QString::fromLocal8Bit(timeError.message())));
+        RunAsmScriptOf(slot, started, ExportBlock(track.title, track.map, track.numbers));
     });
 }
 
-int RunCheck(const QString &slot, const QString &folder, int64_t ticks, QTextStream &out, QTextStream &err)
+int RunCheck(const QString &slot, const QString &folder, int64_t ticks, int64_t laps, QTextStream &out,
+             QTextStream &err)
 {
-    return Reported(err, [&] {
+    return RunReported(err, [&] {
         EnterFolder(folder);
         const LimitedTrack track = ReadSlotTrack(slot);
         // The car of a freshly started editor's first run.
         TestCarState car;
         uint32_t randomState = 0;
+        LapRecord record(StartsInCheckpoint(track.numbers, 1));
         WatchCheckpoints(track.map, track.numbers, ticks, car, randomState, [&](int64_t tick, int k) {
             out << "tick " << tick << ": checkpoint " << k << '\n';
+            // At once, so a pipe or an interrupted run has every line so far.
+            out.flush();
+            record.enter(tick, k);
         });
+        for (const QString &line : LapSummary(record, ticks, CellOf(car), track.numbers))
+            out << line << '\n';
         out.flush();
+        if (laps > 0 && record.lapsInOrder() < laps)
+            throw CommandFailure(ExitTooFewLaps, QStringLiteral("%1 laps completed in order, not the %2 asked for")
+                                                     .arg(record.lapsInOrder())
+                                                     .arg(laps));
     });
 }
 
 int RunImport(const QString &file, const QString &folder, QTextStream &err)
 {
-    return Reported(err, [&] {
+    return RunReported(err, [&] {
         // The file is named from where the program was started.
         const ImportedTrack imported = ReadTrackProgram(file);
         EnterFolder(folder);
@@ -118,9 +168,10 @@ int RunWithoutWindow(const Command &command, QTextStream &out, QTextStream &err)
     case RunMode::Export:
         return RunExport(command.slot, command.folder, err);
     case RunMode::Check:
-        return RunCheck(command.slot, command.folder, command.ticks, out, err);
+        return RunCheck(command.slot, command.folder, command.ticks, command.laps, out, err);
     case RunMode::Import:
         return RunImport(command.file, command.folder, err);
+    case RunMode::Picture: // drawn by RunPicture, which needs the fonts of a GUI application
     case RunMode::Window:
         break;
     }

@@ -49,6 +49,8 @@ ImportedTrack ReadTrackProgram(const QString &path)
     ProtectedProgram program;
     try {
         program = ReadProtectedProgram(QFile::encodeName(path).toStdString());
+    } catch (const ProgramFileUnreadable &error) {
+        throw CommandFailure(ExitInput, QString::fromLocal8Bit(error.what()));
     } catch (const std::runtime_error &error) {
         throw CommandFailure(ExitNotATrack, QString::fromLocal8Bit(error.what()));
     }

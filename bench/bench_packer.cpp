@@ -22,7 +22,7 @@ std::string FullListing()
     QDir::setCurrent(dir.path());
     LineBuffer buffer;
     int32_t recordCount = 0;
-    ExportTrack(QStringLiteral("VLTRACK0"), buffer, map, QStringLiteral("Benchmark \"track\""), numbers, recordCount);
+    WriteExportListing(QStringLiteral("VLTRACK0"), buffer, map, QStringLiteral("Benchmark \"track\""), numbers, recordCount);
     QDir::setCurrent(old);
     return buffer.toFileBytes().toStdString();
 }

@@ -4,6 +4,8 @@
 
 #include <glib.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -11,6 +13,8 @@
 #include <stdexcept>
 #include <system_error>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -100,34 +104,187 @@ void WriteProtectedProgram(const std::string &path, const std::string &name, std
     }
 }
 
+namespace {
+
+constexpr std::size_t HeaderBytes = 55;     // signature, comment, data length
+constexpr std::size_t DataLengthAt = 53;
+constexpr std::size_t ChecksumBytes = 2;
+constexpr uint8_t ProtectedProgramType = 0x06;
+
+unsigned Word(std::span<const uint8_t> bytes, std::size_t at)
+{
+    return bytes[at] | unsigned(bytes[at + 1]) << 8;
+}
+
+std::string Hex(unsigned value)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "0x%04X", value & 0xffff);
+    return text;
+}
+
+[[noreturn]] void NoProgramFile(const std::string &path, const std::string &why, const std::string &detail = {})
+{
+    throw ProgramFileRefused(path + " is not a calculator program file (" + why + ")"
+                             + (detail.empty() ? std::string() : ": " + detail));
+}
+
+// One variable of a program file's data section, as it lies there.
+struct FileVariable {
+    uint8_t type = 0;
+    std::string name;
+    std::span<const uint8_t> data;
+};
+
+// The whole file, read through one descriptor; a named pipe or a device is
+// refused without waiting on it.
+std::vector<uint8_t> ReadFileBytes(const std::string &path)
+{
+    const auto unreadable = [&](const std::string &why) {
+        return ProgramFileUnreadable(path + " is not a calculator program file (it cannot be read: " + why + ")");
+    };
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        throw unreadable(std::strerror(errno));
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat status {};
+    if (::fstat(fd, &status) != 0)
+        throw unreadable(std::strerror(errno));
+    if (!S_ISREG(status.st_mode))
+        throw unreadable("it is no regular file");
+    std::vector<uint8_t> bytes;
+    uint8_t chunk[16384];
+    for (;;) {
+        const ssize_t got = ::read(fd, chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            throw unreadable(std::strerror(errno));
+        if (got == 0)
+            return bytes;
+        bytes.insert(bytes.end(), chunk, chunk + got);
+        if (bytes.size() > MaxProgramFileBytes)
+            throw ProgramFileRefused(path + " is not a calculator program file (it is larger than any, over "
+                                     + std::to_string(MaxProgramFileBytes) + " bytes)");
+    }
+}
+
+} // namespace
+
+ProtectedProgram ProgramOfFileBytes(std::span<const uint8_t> file, const std::string &path)
+{
+    static constexpr uint8_t Signature[] = {'*', '*', 'T', 'I', '8', '3', 'F', '*', 0x1a, 0x0a, 0x00};
+    if (file.size() < HeaderBytes + ChecksumBytes)
+        NoProgramFile(path, "it does not read whole", "it is " + std::to_string(file.size())
+                                + " bytes long, shorter than any program file");
+    if (!std::equal(std::begin(Signature), std::end(Signature), file.begin()))
+        NoProgramFile(path, "it has no program file signature of the TI-83 Plus family");
+    const std::size_t dataLength = Word(file, DataLengthAt);
+    if (HeaderBytes + dataLength + ChecksumBytes != file.size())
+        NoProgramFile(path, "it does not read whole", "it is " + std::to_string(file.size())
+                                + " bytes long, where its header announces a data section of "
+                                + std::to_string(dataLength) + " bytes");
+    const std::span<const uint8_t> data = file.subspan(HeaderBytes, dataLength);
+    unsigned sum = 0;
+    for (uint8_t b : data)
+        sum += b;
+    const unsigned stored = Word(file, HeaderBytes + dataLength);
+    if ((sum & 0xffff) != stored)
+        NoProgramFile(path, "its checksum " + Hex(stored) + " disagrees with its data, whose sum is " + Hex(sum));
+
+    // Each variable: its header length (11, or 13 with a version and a flag
+    // byte), its data length, type, name, [version, flag], its data length
+    // again, then its data.
+    std::vector<FileVariable> variables;
+    for (std::size_t at = 0; at < data.size();) {
+        const std::string which = "variable " + std::to_string(variables.size() + 1);
+        if (data.size() - at < 4)
+            NoProgramFile(path, which + " runs past the end of the data section");
+        const std::size_t headerLength = Word(data, at);
+        if (headerLength != 11 && headerLength != 13)
+            NoProgramFile(path, which + " has a header of " + std::to_string(headerLength) + " bytes, not 11 or 13");
+        const std::size_t length = Word(data, at + 2);
+        if (data.size() - at < 2 + headerLength + 2)
+            NoProgramFile(path, which + " runs past the end of the data section");
+        const std::size_t secondLength = Word(data, at + 2 + headerLength);
+        if (secondLength != length)
+            NoProgramFile(path, "the two data lengths of " + which + " disagree (" + std::to_string(length) + " and "
+                                    + std::to_string(secondLength) + ")");
+        const std::size_t dataAt = at + 2 + headerLength + 2;
+        if (data.size() - dataAt < length)
+            NoProgramFile(path, which + " runs past the end of the data section");
+        FileVariable variable;
+        variable.type = data[at + 4];
+        const auto name = data.subspan(at + 5, 8);
+        variable.name.assign(name.begin(), std::find(name.begin(), name.end(), uint8_t(0)));
+        variable.data = data.subspan(dataAt, length);
+        variables.push_back(variable);
+        at = dataAt + length;
+    }
+
+    if (variables.size() != 1)
+        throw ProgramFileRefused(path + " holds " + std::to_string(variables.size()) + " variables, not one program");
+    const FileVariable &variable = variables.front();
+    if (variable.type != ProtectedProgramType)
+        throw ProgramFileRefused(path + " holds a variable of type " + std::to_string(variable.type)
+                                 + ", not a protected program (type 6)");
+    if (variable.name.empty())
+        throw ProgramFileRefused(path + " holds a program without a name");
+    if (variable.data.size() < 2)
+        throw ProgramFileRefused(path + " holds a program without its size");
+    const std::size_t size = Word(variable.data, 0);
+    if (size != variable.data.size() - 2)
+        throw ProgramFileRefused(path + " holds a program whose size word (" + std::to_string(size)
+                                 + ") disagrees with its " + std::to_string(variable.data.size() - 2) + " bytes");
+    return {variable.name, std::vector<uint8_t>(variable.data.begin() + 2, variable.data.end())};
+}
+
 ProtectedProgram ReadProtectedProgram(const std::string &path)
 {
+    const std::vector<uint8_t> file = ReadFileBytes(path);
+    ProtectedProgram program = ProgramOfFileBytes(file, path);
+
+    // The calculator file library must read the same program from it.
     InitLibrary();
-    // The library takes a file for a program file by its name and signature.
     if (!TiFilesLibrary().file_is_regular(path.c_str()))
-        throw std::runtime_error(path + " is not a calculator program file");
+        NoProgramFile(path, "the calculator file library does not take it");
     std::unique_ptr<FileContent, ContentDeleter> content(TiFilesLibrary().content_create_regular(CALC_NONE));
     if (!content)
         throw std::runtime_error("out of memory");
     if (const int code = TiFilesLibrary().file_read_regular(path.c_str(), content.get()); code != 0) {
         // The library has released the content itself.
         content.release();
-        throw std::runtime_error(path + " is not a calculator program file (it does not read whole)");
+        NoProgramFile(path, "it does not read whole");
     }
     if (content->model != CALC_TI83P && content->model != CALC_TI84P)
-        throw std::runtime_error(path + " is not a program file of the TI-83 Plus or TI-84 Plus");
-    if (content->num_entries != 1)
-        throw std::runtime_error(path + " holds " + std::to_string(content->num_entries)
-                                 + " variables, not one program");
-    const VarEntry &entry = *content->entries[0];
-    if (entry.type != TI83p_ASM)
-        throw std::runtime_error(path + " holds a variable of type " + std::to_string(entry.type)
-                                 + ", not a protected program (type 6)");
-    if (entry.size < 2 || !entry.data)
-        throw std::runtime_error(path + " holds a program without its size");
-    const std::size_t size = entry.data[0] | std::size_t(entry.data[1]) << 8;
-    if (size != entry.size - 2)
-        throw std::runtime_error(path + " holds a program whose size word (" + std::to_string(size)
-                                 + ") disagrees with its " + std::to_string(entry.size - 2) + " bytes");
-    return {entry.name, std::vector<uint8_t>(entry.data + 2, entry.data + entry.size)};
+        throw ProgramFileRefused(path + " is not a program file of the TI-83 Plus or TI-84 Plus");
+    const VarEntry *entry = content->num_entries == 1 ? content->entries[0] : nullptr;
+    if (!entry || entry->type != TI83p_ASM || entry->size != program.bytes.size() + 2 || !entry->data
+        || std::string(entry->name) != program.name
+        || !std::equal(program.bytes.begin(), program.bytes.end(), entry->data + 2))
+        NoProgramFile(path, "it changed while it was read");
+    return program;
+}
+
+void CheckExportedProgram(const std::string &path, const std::string &name, std::span<const uint8_t> bytes,
+                          std::filesystem::file_time_type notBefore)
+{
+    std::error_code error;
+    const auto status = std::filesystem::status(path, error);
+    if (status.type() == std::filesystem::file_type::not_found)
+        throw ProgramFileUnreadable("asm.bat " + name + " left no " + path);
+    const auto written = std::filesystem::last_write_time(path, error);
+    if (error)
+        throw ProgramFileUnreadable("cannot read " + path + ": " + error.message());
+    if (written < notBefore)
+        throw ProgramFileRefused(path + " is older than the export: asm.bat left an earlier program file");
+    const ProtectedProgram program = ReadProtectedProgram(path);
+    if (program.name != name)
+        throw ProgramFileRefused(path + " holds the program " + program.name + ", not " + name);
+    if (!std::equal(program.bytes.begin(), program.bytes.end(), bytes.begin(), bytes.end()))
+        throw ProgramFileRefused(path + " does not hold the exported track (" + std::to_string(program.bytes.size())
+                                 + " bytes that differ from its " + std::to_string(bytes.size()) + ")");
 }

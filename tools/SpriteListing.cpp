@@ -1,15 +1,9 @@
 #include "tools/SpriteListing.h"
 
+#include "track/CalculatorView.h"
 #include "track/TileSheet.h"
 
 namespace {
-
-// Only the exact colours count: a near-white or dark red is a set bit.
-bool IsClearPixel(QRgb pixel)
-{
-    const QRgb rgb = pixel & 0xffffff;
-    return rgb == 0xffffff || rgb == 0xff0000;
-}
 
 // "     .db %" and the eight digits of one pixel row of a tile.
 QString PixelLine(const QImage &sheet, int left, int y)
@@ -20,7 +14,7 @@ QString PixelLine(const QImage &sheet, int left, int y)
     const auto *pixels = rowInside ? reinterpret_cast<const QRgb *>(sheet.constScanLine(y)) : nullptr;
     for (int x = left; x < left + TileSize; ++x) {
         const bool inside = rowInside && x >= 0 && x < sheet.width();
-        line += inside && IsClearPixel(pixels[x]) ? u'0' : u'1';
+        line += inside && !CalculatorBit(pixels[x]) ? u'0' : u'1';
     }
     return line;
 }

@@ -9,7 +9,8 @@
 // assembler text. One block of nine lines a tile, in ascending code: the
 // label ";(C,R)" (sheet column, then row), then a line "     .db %bbbbbbbb"
 // for each of its eight pixel rows, top to bottom, leftmost pixel first.
-// White and pure red pixels are 0, every other colour and every position
+// Each pixel's digit is its bit by the calculator's rule (CalculatorView.h):
+// white and pure red pixels are 0, every other colour and every position
 // outside the picture 1.
 
 inline constexpr int SpriteListingLineCount = 256 * 9;

@@ -88,9 +88,10 @@ void WriteExportListing(const QString &slot, LineBuffer &buffer, const TrackMap 
     WriteWholeFile(ListingFileName(slot), buffer.toFileBytes());
 }
 
-void ExportTrack(const QString &slot, LineBuffer &buffer, const TrackMap &map,
-                 const QString &title, const TrackNumbers &numbers, int32_t &recordCount)
+void ExportTrack(const QString &slot, LineBuffer &buffer, const TrackMap &map, const QString &title,
+                 const TrackNumbers &numbers, int32_t &recordCount,
+                 const std::function<void(const QString &slot)> &startScript)
 {
     WriteExportListing(slot, buffer, map, title, numbers, recordCount);
-    StartAsmScript(slot);
+    startScript(slot);
 }

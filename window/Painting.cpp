@@ -1,6 +1,5 @@
 #include "window/Painting.h"
 
-#include "platform/Drawing.h"
 #include "track/TileSheet.h"
 
 #include <algorithm>

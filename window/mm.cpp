@@ -6,6 +6,7 @@
 #include "platform/widgets/FrameCacheStyle.h"
 #include "platform/widgets/StylePictures.h"
 #include "platform/widgets/WindowFont.h"
+#include "track/CalculatorView.h"
 #include "track/TileSheet.h"
 
 #include <QApplication>
@@ -116,7 +117,9 @@ void TForm1::createControls()
 {
     TileSheet = LoadBuiltInTileSheet();
     PalettePicture = TileSheet.copy();
+    CalculatorPalette = CalculatorSheet(TileSheet);
     MapPicture = NewMapPicture();
+    CalculatorPicture = CalculatorViewOf(MapPicture, TrackMap);
 
     Image2 = MakePicture(this, {16, 8, 512, 256}, &MapPicture);
     Image2->setMouseTracking(true);
@@ -135,6 +138,9 @@ void TForm1::createControls()
     CB_show->setGeometry(256, 280, 97, 25);
     CheckBox1 = new QCheckBox(QStringLiteral("Area"), this);
     CheckBox1->setGeometry(424, 280, 97, 17);
+    CB_calculator = new QCheckBox(QStringLiteral("Calculator view"), this);
+    CB_calculator->setGeometry(536, 280, 113, 17);
+    CB_calculator->setFocusPolicy(Qt::NoFocus);
 
     // The car groups: x and y fields, car 6's x field 8 pixels higher.
     const QPoint carCorners[8] = {{32, 280}, {144, 280}, {32, 376}, {144, 376},
@@ -273,6 +279,8 @@ void TForm1::wireEvents()
     connect(ComboBox_filename, &ChoiceList::userChanged, this,
             [this] { RunGuarded([&] { SE_dirChange(ComboBox_filename); }); });
     connect(CB_show, &QCheckBox::toggled, this, [this] { RunGuarded([&] { SE_dirChange(CB_show); }); });
+    connect(CB_calculator, &QCheckBox::toggled, this,
+            [this] { RunGuarded([&] { CB_calculatorClick(CB_calculator); }); });
 
     connect(Button5, &QPushButton::clicked, this, [this] { RunGuarded([&] { Button5Click(Button5); }); });
     connect(Button4, &QPushButton::clicked, this, [this] { RunGuarded([&] { Button4Click(Button4); }); });
@@ -335,4 +343,17 @@ void TForm1::FormActivate(QObject *)
 {
     ComboBox_filename->setFocus(Qt::OtherFocusReason);
     ComboBox_filename->selectByProgram(0);
+}
+
+void TForm1::CB_calculatorClick(QObject *)
+{
+    // Only what the two controls show changes; each repaints at once.
+    const bool calculator = CB_calculator->isChecked();
+    Image2->setPicture(calculator ? &CalculatorPicture : &MapPicture);
+    Image1->setPicture(calculator ? &CalculatorPalette : &PalettePicture);
+}
+
+void TForm1::MapPictureChanged(const QRect &area)
+{
+    Image2->update(DrawCalculatorView(CalculatorPicture, MapPicture, TrackMap, area));
 }

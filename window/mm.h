@@ -48,6 +48,10 @@ public:
     AutoSizeLabel *Label1;         // the cursor readout, sized to its text
     QCheckBox *CB_show;
     QCheckBox *CheckBox1;
+    // "Calculator view": the map and the palette as the calculator shows
+    // them. It takes no keyboard focus, so switching never ends a field's
+    // edit (nor limits its value) and changes nothing of the track.
+    QCheckBox *CB_calculator;
     QGroupBox *GBC_1, *GBC_2, *GBC_3, *GBC_4, *GBC_5, *GBC_6, *GBC_7, *GBC_8;
     SpinField *SEx_1, *SEx_2, *SEx_3, *SEx_4, *SEx_5, *SEx_6, *SEx_7, *SEx_8;
     SpinField *SEy_1, *SEy_2, *SEy_3, *SEy_4, *SEy_5, *SEy_6, *SEy_7, *SEy_8;
@@ -84,6 +88,11 @@ public:
     QImage TileSheet;      // held by Image3; true colour (Format_RGB32)
     QImage MapPicture;     // shown by Image2; 512 x 256, white at start
     QImage PalettePicture; // shown by Image1: the sheet with the two marks
+    // The calculator view of both, shown in their place while "Calculator
+    // view" is checked. CalculatorPicture follows MapPicture at every change
+    // (MapPictureChanged); the test drive's trail dots go into both as drawn.
+    QImage CalculatorPicture;
+    QImage CalculatorPalette;
     QImage OverlayPicture; // shown by Image_element; null until first drawn
     QImage DialPicture;    // shown by Image_dir; null until first drawn
     QRect OverlayDrawn;    // the part of OverlayPicture that is not white
@@ -106,8 +115,6 @@ public:
     // The track's texts as the history counts them (TrackTextCount).
     QString TrackText(int field) const;
     void SetTrackText(int field, const QString &text);
-    // The map picture changed in `area`: the map shows the change.
-    void MapPictureChanged(const QRect &area);
 
     // The 33 numeric fields in the order of TrackNumbers (the track file's).
     SpinField *NumberField(int index) const { return m_numberFields[index]; }
@@ -130,6 +137,11 @@ public:
     void Timer_mov_carTimer(QObject *Sender);
     void Button1Click(QObject *Sender);
     void Button2Click(QObject *Sender);
+    void CB_calculatorClick(QObject *Sender);
+
+    // The map picture changed in `area` (tiles drawn, cells made blank): the
+    // calculator view follows and the map shows the change.
+    void MapPictureChanged(const QRect &area);
 
     // --- Published methods of the test drive ------------------------------
     int32_t int_sinus(int32_t a);
@@ -149,6 +161,9 @@ private:
 
     // The palette's press and the picker: a chosen tile and the marks.
     void ChooseTile(Qt::MouseButton Button, const SheetTile &tile);
+    // Shows `sheet` as the palette, with the marks of the two chosen tiles
+    // or without, in both views.
+    void ShowPalette(const QImage &sheet, bool marked);
     void PickTileAt(Qt::MouseButton Button, int X, int Y);
     void FillAt(Qt::MouseButton Button, int X, int Y);
 

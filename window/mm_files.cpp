@@ -2,6 +2,7 @@
 // "Export -> .8xp".
 #include "window/mm.h"
 
+#include "platform/AsmScript.h"
 #include "track/Export.h"
 #include "track/TrackFile.h"
 
@@ -27,5 +28,5 @@ void TForm1::Button3Click(QObject *)
         field->limitToRange();
     Button3->setFocus(Qt::MouseFocusReason);
     ExportTrack(ComboBox_filename->currentText(), MemoBuffer, TrackMap, Edit_name->text(), ReadTrackNumbers(),
-                RecordCount);
+                RecordCount, StartAsmScript);
 }

@@ -96,11 +96,6 @@ void TForm1::ApplyTrack(const LoadedTrack &track, std::optional<QString> readout
     History->applyTrack(track, std::move(readout));
 }
 
-void TForm1::MapPictureChanged(const QRect &area)
-{
-    Image2->update(area);
-}
-
 QString TForm1::TrackText(int field) const
 {
     return field < NumberCount ? m_numberFields[field]->text() : Edit_name->text();

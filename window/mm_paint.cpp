@@ -6,6 +6,8 @@
 #include "window/Painting.h"
 #include "window/Palette.h"
 
+#include "track/CalculatorView.h"
+
 namespace {
 
 // The painting kind of a pressed button: left 0, right 1, any other none (2).
@@ -34,7 +36,18 @@ void TForm1::ChooseTile(Qt::MouseButton Button, const SheetTile &tile)
         PrimaryTile = tile;
     else
         SecondaryTile = tile;
-    PalettePicture = MarkedPalette(TileSheet, PrimaryTile, SecondaryTile);
+    ShowPalette(TileSheet, true);
+}
+
+void TForm1::ShowPalette(const QImage &sheet, bool marked)
+{
+    if (marked) {
+        PalettePicture = MarkedPalette(sheet, PrimaryTile, SecondaryTile);
+        CalculatorPalette = MarkedPalette(CalculatorSheet(sheet), PrimaryTile, SecondaryTile);
+    } else {
+        PalettePicture = sheet;
+        CalculatorPalette = CalculatorSheet(sheet);
+    }
     Image1->update();
 }
 

@@ -13,7 +13,7 @@ void TForm1::SpeedButton1Click(QObject *)
 {
     RenderMap(MapPicture, TrackMap, TileSheet);
     History->mapRedrawn();
-    Image2->update();
+    MapPictureChanged(MapPicture.rect());
 
     StartTestCar(TestCar, SEx_1->value(), SEy_1->value(), SE_dir->value());
 
@@ -33,8 +33,10 @@ void TForm1::Timer_mov_carTimer(QObject *)
 {
     const TrailDot dot = TestCarTick(TrackMap, TestCar, RandomState);
     const TrailColour colour = dot.Colour;
-    const QRect drawn =
-        FillRect(MapPicture, dot.Left, dot.Top, dot.Right, dot.Bottom, qRgb(colour.Red, colour.Green, colour.Blue));
+    const QRgb rgb = qRgb(colour.Red, colour.Green, colour.Blue);
+    // The dot is no tile: the calculator view shows it in its colour too.
+    const QRect drawn = FillRect(MapPicture, dot.Left, dot.Top, dot.Right, dot.Bottom, rgb);
+    FillRect(CalculatorPicture, dot.Left, dot.Top, dot.Right, dot.Bottom, rgb);
     if (!drawn.isEmpty())
         Image2->update(drawn);
 }

@@ -91,9 +91,8 @@ void TForm1::Button1Click(QObject *)
 
     // Loaded whole first: a picture that fails leaves palette and sheet as they were.
     const QImage picture = LoadPicture(fileName);
-    PalettePicture = picture;
+    ShowPalette(picture, false);
     TileSheet = picture;
-    Image1->update();
     Image3->update();
 }
 

@@ -32,10 +32,14 @@ struct ProgramRun {
 
 // Runs the program with these arguments in `folder`, without any display
 // (the forms without a window need none), with asm.bat and vellomar-pack
-// of the build on PATH when `withPacker`.
-inline ProgramRun RunProgram(const QStringList &arguments, const QString &folder, bool withPacker = true)
+// of the build on PATH when `withPacker`, and with the variables `extra`
+// ("NAME=value") set.
+inline ProgramRun RunProgram(const QStringList &arguments, const QString &folder, bool withPacker = true,
+                             const QStringList &extra = {})
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const QString &variable : extra)
+        environment.insert(variable.section(u'=', 0, 0), variable.section(u'=', 1));
     for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
         environment.remove(QString::fromLatin1(name));
     const QString path = environment.value(QStringLiteral("PATH"));

@@ -7,7 +7,9 @@
 #include "track/TrackFile.h"
 #include "window/mm.h"
 
+#include <QDateTime>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QThread>
 
@@ -170,6 +172,63 @@ TEST_F(ExportFolder, TheScriptsMessagesComeThrough)
     const ProgramRun run = RunProgram({"--export", "VLTRACK1"}, folder());
     EXPECT_EQ(run.status, 6);
     EXPECT_TRUE(run.err.contains("VLTRACK1.asm:22: value 300 is outside 0..255")) << run.err.toStdString();
+}
+
+// A program file left by an earlier export is not taken for this one's: an
+// asm.bat that succeeds without writing, one that writes another program
+// and one that writes a cut file all fail with status 6.
+TEST_F(ExportFolder, OnlyTheExportsOwnNewAndWholeProgramFileCounts)
+{
+    struct Case {
+        const char *what;
+        QByteArray script;
+        QString message;
+    };
+    const Case cases[] = {
+        {"an asm.bat that writes nothing", "#!/bin/sh\nexit 0\n",
+         "VLTRACK1.8xp is older than the export: asm.bat left an earlier program file"},
+        {"an asm.bat that writes another program",
+         "#!/bin/sh\ncp other.8xp VLTRACK1.8xp\n", "VLTRACK1.8xp holds the program OTHER, not VLTRACK1"},
+        {"an asm.bat that writes a cut file",
+         "#!/bin/sh\nhead -c 1000 earlier.8xp > VLTRACK1.8xp\n", "VLTRACK1.8xp is not a calculator program file (it does not read whole)"},
+    };
+    // A whole program file of this very track from an earlier export.
+    const ProgramRun first = RunProgram({"--export", "VLTRACK1"}, folder());
+    ASSERT_EQ(first.status, 0) << first.err.toStdString();
+    const QByteArray earlier = ReadBytes(path("VLTRACK1.8xp"));
+    WriteBytes(path("earlier.8xp"), earlier);
+    WriteProtectedProgram(path("other.8xp").toStdString(), "OTHER", ReadProtectedProgram(path("earlier.8xp").toStdString()).bytes);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteBytes(path("VLTRACK1.8xp"), earlier);
+        QFile program(path("VLTRACK1.8xp"));
+        ASSERT_TRUE(program.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(program.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime));
+        program.close();
+        writeScript(c.script);
+        const ProgramRun run = RunProgram({"--export", "VLTRACK1"}, folder());
+        EXPECT_EQ(run.status, 6);
+        EXPECT_TRUE(run.err.startsWith("vellomar: " + c.message)) << run.err.toStdString();
+    }
+}
+
+// An asm.bat that never ends is ended at the limit, with what it started,
+// and --export exits 6.
+TEST_F(ExportFolder, AnAsmBatThatNeverEndsIsEndedAtTheLimit)
+{
+    writeScript("#!/bin/sh\nsleep 600 & echo $! > child\nwait\n");
+    QElapsedTimer clock;
+    clock.start();
+    const ProgramRun run = RunProgram({"--export", "VLTRACK1"}, folder(), true, {"VELLOMAR_ASM_TIME_LIMIT=1"});
+    EXPECT_LT(clock.elapsed(), 10000);
+    EXPECT_EQ(run.status, 6);
+    EXPECT_EQ(run.err, "vellomar: asm.bat VLTRACK1 did not end within 1 second and was ended\n");
+    const QString child = QString::fromLatin1(ReadBytes(path("child")).trimmed());
+    ASSERT_FALSE(child.isEmpty());
+    QDeadlineTimer deadline(5000);
+    while (QFileInfo::exists("/proc/" + child) && !deadline.hasExpired())
+        QThread::msleep(10);
+    EXPECT_FALSE(QFileInfo::exists("/proc/" + child)) << "the script's child still runs";
 }
 
 } // namespace

@@ -178,6 +178,15 @@ TEST_F(ImportTest, AFileThatHoldsNoExportedTrackChangesNothing)
     WriteBytes(path("text.8xp"), ReadBytes(SampleTrack));
     WriteProtectedProgram(path("cut.8xp").toStdString(), "VLTRACK1", Bytes(block));
     ASSERT_TRUE(QFile::resize(path("cut.8xp"), 100));
+    // An exported program file with one data byte flipped (car 5's x), and
+    // one with its stored checksum changed.
+    WriteProtectedProgram(path("flipped.8xp").toStdString(), "VLTRACK1", Bytes(block));
+    QByteArray flipped = ReadBytes(path("flipped.8xp"));
+    QByteArray checksum = flipped;
+    flipped[74 + 2 + 22 + 4] = char(flipped[74 + 2 + 22 + 4] ^ 0x01);
+    checksum[checksum.size() - 1] = char(checksum[checksum.size() - 1] ^ 0x80);
+    WriteBytes(path("flipped.8xp"), flipped);
+    WriteBytes(path("checksum.8xp"), checksum);
 
     struct Case {
         const char *file;
@@ -191,6 +200,8 @@ TEST_F(ImportTest, AFileThatHoldsNoExportedTrackChangesNothing)
         {"text.8xp", 7, "text.8xp is not a calculator program file"},
         {"cut.8xp", 7, "cut.8xp is not a calculator program file (it does not read whole)"},
         {"missing.8xp", 3, "Impossible d'ouvrir le fichier missing.8xp"},
+        {"flipped.8xp", 7, "flipped.8xp is not a calculator program file (its checksum 0x"},
+        {"checksum.8xp", 7, "checksum.8xp is not a calculator program file (its checksum 0x"},
     };
     QTemporaryDir out;
     WriteBytes(out.filePath("VLTRACK1.vlt"), "kept");

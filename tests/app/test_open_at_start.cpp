@@ -99,6 +99,15 @@ TEST_F(OpenAtStart, AFileItCannotTakeIsReportedAndTheWindowStartsUntouched)
     QByteArray bad = ReadBytes(SampleTrack);
     bad.replace("\r\n64\r\n", "\r\n6 4\r\n");
     WriteBytes(track("VLTRACK2.vlt"), bad);
+    WriteProtectedProgram(track("VLTRACK3.8xp").toStdString(), "VLTRACK3", std::vector<uint8_t>(2103, 1));
+    // A whole track's program file with one data byte flipped, and one with
+    // its stored checksum changed.
+    QByteArray flipped = ReadBytes(track("VLTRACK3.8xp"));
+    QByteArray checksum = flipped;
+    flipped[2000] = char(flipped[2000] ^ 0x04);
+    checksum[checksum.size() - 2] = char(checksum[checksum.size() - 2] ^ 0x01);
+    WriteBytes(track("VLTRACK4.8xp"), flipped);
+    WriteBytes(track("VLTRACK5.8xp"), checksum);
     WriteProtectedProgram(track("VLTRACK3.8xp").toStdString(), "VLTRACK3", std::vector<uint8_t>(100, 1));
 
     struct Case {
@@ -113,6 +122,10 @@ TEST_F(OpenAtStart, AFileItCannotTakeIsReportedAndTheWindowStartsUntouched)
         {"missing/VLTRACK1.vlt", "Impossible d'ouvrir le fichier missing/VLTRACK1.vlt"},
         {track("VLTRACK2.vlt"), QString::fromUtf8("'6 4' n'est pas une valeur entière correcte")},
         {track("VLTRACK3.8xp"), track("VLTRACK3.8xp") + ": a block of 100 bytes is no exported track (those hold 2103)"},
+        {track("VLTRACK4.8xp"), track("VLTRACK4.8xp") + " is not a calculator program file (its checksum 0x0B55 "
+                                "disagrees with its data, whose sum is 0x0B59)"},
+        {track("VLTRACK5.8xp"), track("VLTRACK5.8xp") + " is not a calculator program file (its checksum 0x0B54 "
+                                "disagrees with its data, whose sum is 0x0B55)"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.argument.toStdString());

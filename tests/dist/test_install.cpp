@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QMimeDatabase>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -81,6 +82,10 @@ TEST_F(Installed, EachFileInItsPlaceAndNothingElse)
         "libexec/vellomar/asm.bat",
         "libexec/vellomar/vellomar-pack",
         "share/applications/" + AppId + ".desktop",
+        "share/doc/vellomar/changelog.Debian.gz",
+        "share/doc/vellomar/copyright",
+        "share/lintian/overrides/vellomar",
+        "share/man/man1/vellomar.1.gz",
         "share/metainfo/" + AppId + ".metainfo.xml",
         "share/mime/packages/" + AppId + ".xml",
     };
@@ -116,12 +121,52 @@ TEST_F(Installed, DesktopEntryValidatesAndOpensTracksThroughTheFileForm)
 TEST_F(Installed, MetainfoValidatesAndLaunchesTheInstalledEntry)
 {
     const QString metainfo = path("share/metainfo/" + AppId + ".metainfo.xml");
-    const ProgramRun check = RunProgram("appstreamcli", {"validate", "--no-net", metainfo});
+    const ProgramRun check = RunProgram("appstreamcli", {"validate", "--pedantic", "--no-net", metainfo});
     EXPECT_EQ(check.status, 0) << check.output.toStdString();
+    // Not even a pedantic note: the only line is the verdict.
+    EXPECT_EQ(check.output.trimmed(), QStringLiteral("✔ Validation was successful.")) << check.output.toStdString();
     const QByteArray text = ReadAll(metainfo);
     EXPECT_TRUE(text.contains("<id>" + AppId.toUtf8() + "</id>"));
     EXPECT_TRUE(text.contains("<launchable type=\"desktop-id\">" + AppId.toUtf8() + ".desktop</launchable>"));
     EXPECT_TRUE(text.contains("<mediatype>" + TrackType.toUtf8() + "</mediatype>"));
+    EXPECT_TRUE(text.contains("<project_license>MIT</project_license>"));
+    EXPECT_TRUE(text.contains("<release version=\"" VL_VERSION "\""));
+}
+
+TEST_F(Installed, TheManualPageAndChangelogAreTheBuildsCompressed)
+{
+    struct Case {
+        QString installed, built;
+    };
+    const Case cases[] = {
+        {"share/man/man1/vellomar.1.gz", VL_BUILD_DIR "/vellomar.1"},
+        {"share/doc/vellomar/changelog.Debian.gz", VL_BUILD_DIR "/dist/changelog.Debian"},
+    };
+    for (const Case &c : cases) {
+        const ProgramRun unpacked = RunProgram("gzip", {"-dc", path(c.installed)});
+        EXPECT_EQ(unpacked.status, 0) << c.installed.toStdString();
+        const QByteArray built = ReadAll(c.built);
+        EXPECT_FALSE(built.isEmpty()) << c.built.toStdString();
+        EXPECT_EQ(unpacked.output.toUtf8(), built) << c.installed.toStdString();
+    }
+    // The changelog's entry is the package's version.
+    EXPECT_TRUE(ReadAll(VL_BUILD_DIR "/dist/changelog.Debian").startsWith("vellomar (" VL_VERSION "-1) unstable;"));
+}
+
+TEST_F(Installed, TheLicenceIsNamedInTheCopyrightFile)
+{
+    const QString copyright = QString::fromUtf8(ReadAll(path("share/doc/vellomar/copyright")));
+    EXPECT_TRUE(copyright.startsWith("Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"));
+    EXPECT_TRUE(copyright.contains("\nFiles: *\nCopyright: 2026 The Vellomar Track Editor developers\nLicense: MIT\n"));
+    // The licence text is the one of the source tree, line for line.
+    const QStringList licence = QString::fromUtf8(ReadAll(VL_SOURCE_DIR "/LICENSE")).split(u'\n');
+    const qsizetype from = licence.indexOf(QRegularExpression("^Permission is hereby granted.*"));
+    ASSERT_GT(from, 0);
+    for (qsizetype i = from; i < licence.size(); ++i) {
+        if (!licence[i].isEmpty()) {
+            EXPECT_TRUE(copyright.contains("\n " + licence[i] + "\n")) << licence[i].toStdString();
+        }
+    }
 }
 
 TEST_F(Installed, MimeTypeNamesTrackFilesAsText)

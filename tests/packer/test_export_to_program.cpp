@@ -2,6 +2,7 @@
 // and starts asm.bat from the current folder, which leaves the program file.
 #include "PackerFixture.h"
 
+#include "platform/AsmScript.h"
 #include "track/Export.h"
 #include "track/ExportBlock.h"
 
@@ -54,7 +55,7 @@ TEST(ExportToProgram, TheExportedTrackArrivesWholeInTheProgramFile)
     std::copy(FixtureNumbers.begin(), FixtureNumbers.end(), numbers.begin());
     LineBuffer buffer;
     int32_t recordCount = 0;
-    ExportTrack(QStringLiteral("VLTRACK7"), buffer, map, QString::fromLatin1(FixtureTitle), numbers, recordCount);
+    ExportTrack(QStringLiteral("VLTRACK7"), buffer, map, QString::fromLatin1(FixtureTitle), numbers, recordCount, StartAsmScript);
 
     QFile golden(DataDir + "/VLTRACK7.asm"), exported(dir.filePath("VLTRACK7.asm"));
     ASSERT_TRUE(golden.open(QIODevice::ReadOnly));

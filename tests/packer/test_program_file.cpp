@@ -6,8 +6,13 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+#include <functional>
 #include <stdexcept>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -117,6 +122,167 @@ TEST(ProgramFile, ReadingRefusesAFileThatIsNoProgramFile)
                 << error.what();
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+std::vector<uint8_t> FileOf(const std::string &path)
+{
+    QFile file(QString::fromStdString(path));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path;
+    const QByteArray bytes = file.readAll();
+    return {bytes.begin(), bytes.end()};
+}
+
+void WriteFile(const std::string &path, const std::vector<uint8_t> &bytes)
+{
+    QFile file(QString::fromStdString(path));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path;
+    ASSERT_EQ(file.write(reinterpret_cast<const char *>(bytes.data()), qint64(bytes.size())), qint64(bytes.size()));
+}
+
+unsigned Word(const std::vector<uint8_t> &bytes, std::size_t at)
+{
+    return bytes[at] | unsigned(bytes[at + 1]) << 8;
+}
+
+void PutWord(std::vector<uint8_t> &bytes, std::size_t at, unsigned value)
+{
+    bytes[at] = uint8_t(value & 0xff);
+    bytes[at + 1] = uint8_t(value >> 8);
+}
+
+// The checksum over the data section, written again after a change inside
+// it, so that the check under test is the one that sees the change.
+void Resum(std::vector<uint8_t> &bytes)
+{
+    unsigned sum = 0;
+    for (std::size_t i = 55; i + 2 < bytes.size(); ++i)
+        sum += bytes[i];
+    PutWord(bytes, bytes.size() - 2, sum);
+}
+
+// A program file as the packer writes it, then changed in one place: each
+// change is refused as a calculator refuses it, with the reason named.
+TEST(ProgramFile, ReadingChecksWhatACalculatorChecks)
+{
+    QTemporaryDir dir;
+    const std::string good = dir.filePath("VLTRACK1.8xp").toStdString();
+    WriteProtectedProgram(good, "VLTRACK1", FixtureBlock());
+    const std::vector<uint8_t> original = FileOf(good);
+    ASSERT_EQ(original.size(), 55u + 2 + 13 + 2 + 2 + 2103 + 2);
+    constexpr std::size_t Data = 55, Entry = 55, VarData = 55 + 2 + 13 + 2;
+
+    struct Case {
+        const char *what;
+        std::function<void(std::vector<uint8_t> &)> change;
+        const char *message;
+    };
+    const std::vector<Case> cases = {
+        {"one data byte flipped", [](auto &b) { b[VarData + 2 + 22] ^= 0x01; },
+         "checksum 0x"},
+        {"the stored checksum flipped", [](auto &b) { b[b.size() - 2] ^= 0x10; }, "checksum 0x"},
+        {"the signature", [](auto &b) { b[5] = '2'; }, "no program file signature"},
+        {"a data length too long", [](auto &b) { PutWord(b, 53, Word(b, 53) + 1); }, "does not read whole"},
+        {"a byte added at the end", [](auto &b) { b.push_back(0); }, "does not read whole"},
+        {"the file cut short", [](auto &b) { b.resize(40); }, "does not read whole"},
+        {"a variable length too long",
+         [](auto &b) {
+             PutWord(b, Entry + 2, Word(b, Entry + 2) + 1);
+             PutWord(b, Entry + 2 + 13, Word(b, Entry + 2 + 13) + 1);
+             Resum(b);
+         },
+         "variable 1 runs past the end of the data section"},
+        {"the two variable lengths disagree",
+         [](auto &b) {
+             PutWord(b, Entry + 2, Word(b, Entry + 2) - 1);
+             Resum(b);
+         },
+         "the two data lengths of variable 1 disagree (2104 and 2105)"},
+        {"a header length of 12", [](auto &b) { PutWord(b, Entry, 12), Resum(b); },
+         "variable 1 has a header of 12 bytes, not 11 or 13"},
+        {"a second variable", [](auto &b) {
+             // The variable once more after itself, the data length grown.
+             const std::vector<uint8_t> entry(b.begin() + Entry, b.end() - 2);
+             b.insert(b.end() - 2, entry.begin(), entry.end());
+             PutWord(b, 53, unsigned(2 * entry.size()));
+             Resum(b);
+         },
+         "holds 2 variables, not one program"},
+        {"a nameless program", [](auto &b) { std::fill_n(b.begin() + Entry + 5, 8, 0), Resum(b); },
+         "holds a program without a name"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint8_t> bytes = original;
+        c.change(bytes);
+        const std::string path = dir.filePath("changed.8xp").toStdString();
+        WriteFile(path, bytes);
+        try {
+            ReadProtectedProgram(path);
+            ADD_FAILURE() << "read as a program";
+        } catch (const ProgramFileRefused &error) {
+            EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();
+            EXPECT_EQ(std::string(error.what()).find(path), 0u) << error.what();
+        }
+        EXPECT_THROW(ProgramOfFileBytes(bytes, "changed.8xp"), ProgramFileRefused);
+    }
+    // The unchanged file reads, from its bytes as from the file.
+    EXPECT_EQ(ProgramOfFileBytes(original, good).bytes, FixtureBlock());
+}
+
+TEST(ProgramFile, AFileThatCannotBeReadIsToldApartFromOneThatIsRefused)
+{
+    QTemporaryDir dir;
+    for (const QString &path : {dir.filePath("missing.8xp"), dir.path()})
+        EXPECT_THROW(ReadProtectedProgram(path.toStdString()), ProgramFileUnreadable) << path.toStdString();
+    const std::string fifo = dir.filePath("pipe.8xp").toStdString();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_THROW(ReadProtectedProgram(fifo), ProgramFileUnreadable); // and no wait on it
+    const std::string big = dir.filePath("big.8xp").toStdString();
+    WriteFile(big, std::vector<uint8_t>(MaxProgramFileBytes + 1, 0));
+    EXPECT_THROW(ReadProtectedProgram(big), ProgramFileRefused);
+}
+
+// The export's own program file: there, new, whole, of its name and bytes.
+TEST(ProgramFile, AnExportTakesOnlyItsOwnNewAndWholeProgramFile)
+{
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("VLTRACK1.8xp").toStdString();
+    const std::vector<uint8_t> block = FixtureBlock();
+    const auto now = std::filesystem::file_time_type::clock::now();
+    const auto check = [&](const std::string &name, const std::vector<uint8_t> &bytes,
+                           std::filesystem::file_time_type notBefore) -> std::string {
+        try {
+            CheckExportedProgram(path, name, bytes, notBefore);
+            return "taken";
+        } catch (const ProgramFileUnreadable &error) {
+            return std::string("unreadable: ") + error.what();
+        } catch (const ProgramFileRefused &error) {
+            return std::string("refused: ") + error.what();
+        }
+    };
+    EXPECT_EQ(check("VLTRACK1", block, now), "unreadable: asm.bat VLTRACK1 left no " + path);
+
+    WriteProtectedProgram(path, "VLTRACK1", block);
+    const auto written = std::filesystem::last_write_time(path);
+    EXPECT_EQ(check("VLTRACK1", block, written), "taken");
+    EXPECT_EQ(check("VLTRACK1", block, written - std::chrono::hours(1)), "taken");
+    EXPECT_EQ(check("VLTRACK1", block, written + std::chrono::milliseconds(1)),
+              "refused: " + path + " is older than the export: asm.bat left an earlier program file");
+    EXPECT_EQ(check("VLTRACK2", block, written), "refused: " + path + " holds the program VLTRACK1, not VLTRACK2");
+    std::vector<uint8_t> other = block;
+    other[30] ^= 1;
+    EXPECT_EQ(check("VLTRACK1", other, written),
+              "refused: " + path + " does not hold the exported track (2103 bytes that differ from its 2103)");
+
+    std::vector<uint8_t> flipped = FileOf(path);
+    flipped[100] ^= 4;
+    WriteFile(path, flipped);
+    std::filesystem::last_write_time(path, written);
+    EXPECT_EQ(check("VLTRACK1", block, written).rfind("refused: " + path + " is not a calculator program file (its checksum", 0), 0u);
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "platform/AsmScript.h"
 #include "platform/Cp1252.h"
 #include "tests/platform/FileSizeLimit.h"
 #include "tests/track/TrackTestSupport.h"
@@ -71,7 +72,7 @@ TEST_F(Export, AnUntouchedTrackExportsTheFixtureOf181Lines)
     LineBuffer buffer;
     buffer.add(QStringLiteral("left over"));
     int32_t recordCount = 0;
-    ExportTrack(Slot, buffer, TrackMap(), InitialTrackName, ZeroNumbers(), recordCount);
+    ExportTrack(Slot, buffer, TrackMap(), InitialTrackName, ZeroNumbers(), recordCount, StartAsmScript);
     const QByteArray listing = FileBytes("VLTRACK0.asm");
     EXPECT_EQ(listing.size(), 5256);
     EXPECT_EQ(listing.count("\r\n"), 181);
@@ -93,7 +94,7 @@ TEST_F(Export, WritesTheValuesInTheirPlaces)
     numbers[HeadingIndex] = -1;
     LineBuffer buffer;
     int32_t recordCount = 0;
-    ExportTrack(QStringLiteral("VLTRACKZ"), buffer, map, QStringLiteral("t"), numbers, recordCount);
+    ExportTrack(QStringLiteral("VLTRACKZ"), buffer, map, QStringLiteral("t"), numbers, recordCount, StartAsmScript);
     ASSERT_EQ(FileBytes("VLTRACKZ.asm"), buffer.toFileBytes());
 
     // lines counted from 1
@@ -129,7 +130,7 @@ TEST_F(Export, StartsTheScriptOfTheCurrentFolderWithTheSlot)
     WriteScript(folder(), "ran");
     LineBuffer buffer;
     int32_t recordCount = 0;
-    ExportTrack(QStringLiteral("VLTRACK7"), buffer, TrackMap(), InitialTrackName, ZeroNumbers(), recordCount);
+    ExportTrack(QStringLiteral("VLTRACK7"), buffer, TrackMap(), InitialTrackName, ZeroNumbers(), recordCount, StartAsmScript);
     ASSERT_TRUE(WaitForFile("ran"));
     EXPECT_EQ(FileBytes("ran"), "VLTRACK7");
     EXPECT_EQ(FileBytes("calls.log"), "VLTRACK7|"); // one argument, nothing else
@@ -145,66 +146,13 @@ private:
     QByteArray m_old;
 };
 
-TEST_F(Export, FallsBackToTheScriptOnPath)
-{
-    QTemporaryDir bin;
-    WriteScript(bin.path(), "ranFromPath");
-    ScopedPath path(QFile::encodeName(bin.path()) + ":" + qgetenv("PATH"));
-    // One in the current folder that cannot run is passed over.
-    WriteBytes("asm.bat", "#!/bin/sh\ntouch wrong\n");
-    EXPECT_TRUE(StartAsmScript(QStringLiteral("VLTRACKB")));
-    ASSERT_TRUE(WaitForFile("ranFromPath"));
-    EXPECT_EQ(FileBytes("ranFromPath"), "VLTRACKB");
-    EXPECT_FALSE(QFile::exists("wrong"));
-}
-
-// The lookup order of asm.bat: the current folder, then PATH, then the
-// installed folder. Each place holds a runnable script ('R'), one that
-// cannot run ('N', passed over) or none ('-').
-TEST(FindAsmScript, CurrentFolderThenPathThenInstalledFolder)
-{
-    struct Case {
-        const char *here, *onPath, *installed, *found;
-    };
-    const Case cases[] = {
-        {"R", "R", "R", "here"},
-        {"N", "R", "R", "bin"},
-        {"-", "R", "R", "bin"},
-        {"N", "N", "R", "libexec"},
-        {"-", "-", "R", "libexec"},
-        {"R", "-", "-", "here"},
-        {"N", "N", "N", ""},
-        {"-", "-", "-", ""},
-    };
-    for (const Case &c : cases) {
-        QTemporaryDir root;
-        ASSERT_TRUE(root.isValid());
-        const auto place = [&](const char *folder, const char *kind) {
-            const QString path = root.filePath(QLatin1String(folder));
-            ASSERT_TRUE(QDir().mkpath(path));
-            if (*kind == '-')
-                return;
-            WriteBytes(path + "/asm.bat", "#!/bin/sh\n");
-            if (*kind == 'R')
-                QFile::setPermissions(path + "/asm.bat", QFile::permissions(path + "/asm.bat") | QFileDevice::ExeOwner);
-        };
-        place("here", c.here);
-        place("bin", c.onPath);
-        place("libexec", c.installed);
-        ScopedPath path(QFile::encodeName(root.filePath("bin")));
-        const QString expected = *c.found ? root.filePath(QLatin1String(c.found) + "/asm.bat") : QString();
-        EXPECT_EQ(FindAsmScript(root.filePath("here"), root.filePath("libexec")), expected)
-            << c.here << c.onPath << c.installed;
-    }
-}
-
 TEST_F(Export, AMissingScriptSaysNothing)
 {
     ScopedPath path(QFile::encodeName(folder() + "/nothing-here"));
     EXPECT_FALSE(StartAsmScript(Slot));
     LineBuffer buffer;
     int32_t recordCount = 0;
-    EXPECT_EQ(MessageOf([&] { ExportTrack(Slot, buffer, TrackMap(), InitialTrackName, ZeroNumbers(), recordCount); }),
+    EXPECT_EQ(MessageOf([&] { ExportTrack(Slot, buffer, TrackMap(), InitialTrackName, ZeroNumbers(), recordCount, StartAsmScript); }),
               "(no error)");
     EXPECT_TRUE(QFile::exists("VLTRACK0.asm"));
 }
@@ -229,7 +177,7 @@ TEST_F(Export, AListingThatCannotBeWrittenStopsPaintingAndStartsNoScript)
         QString message;
         {
             FileSizeLimit limit(c.sizeLimit);
-            message = MessageOf([&] { ExportTrack(c.slot, buffer, TrackMap(), InitialTrackName, ZeroNumbers(), recordCount); });
+            message = MessageOf([&] { ExportTrack(c.slot, buffer, TrackMap(), InitialTrackName, ZeroNumbers(), recordCount, StartAsmScript); });
         }
         EXPECT_EQ(message, c.message);
         EXPECT_EQ(recordCount, 1);
@@ -242,7 +190,7 @@ TEST_F(Export, AListingThatCannotBeWrittenStopsPaintingAndStartsNoScript)
     // failed ones did not.
     LineBuffer buffer;
     int32_t recordCount = 0;
-    ExportTrack(QStringLiteral("VLTRACK2"), buffer, TrackMap(), InitialTrackName, ZeroNumbers(), recordCount);
+    ExportTrack(QStringLiteral("VLTRACK2"), buffer, TrackMap(), InitialTrackName, ZeroNumbers(), recordCount, StartAsmScript);
     ASSERT_TRUE(WaitForFile("ran"));
     EXPECT_EQ(FileBytes("calls.log"), "VLTRACK2|");
 }

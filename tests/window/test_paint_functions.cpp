@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 namespace {
 
 QImage DistinctSheet()
@@ -135,6 +137,30 @@ TEST(StampBlock, StampsTheCellsOnTheMapAndDropsThoseBeyondItsEdge)
     expected.write(62, 31, 113);
     expected.write(63, 31, 114);
     EXPECT_EQ(map, expected);
+}
+
+// A sheet smaller than 128 x 128 (a loaded picture): the block is drawn as
+// PaintCell draws each of its tiles, black where the sheet does not reach,
+// never leaving the cell's old pixels there.
+TEST(StampBlock, DrawsBlackWhereASmallerSheetEnds)
+{
+    QImage sheet(12, 10, QImage::Format_RGB32);
+    sheet.fill(qRgb(255, 255, 0));
+    QImage picture = WhiteMap();
+    TrackMap map;
+    const QRect changed = StampBlock(picture, map, {3, 2}, SheetTile::at(1, 0), SheetTile::at(2, 1), sheet);
+
+    EXPECT_EQ(changed, QRect(24, 16, 16, 16));
+    QImage expected = WhiteMap();
+    for (const auto &[column, row, code] : {std::tuple{3, 2, 1}, {4, 2, 2}, {3, 3, 17}, {4, 3, 18}})
+        PaintCell(expected, column, row, code, sheet);
+    EXPECT_EQ(picture, expected);
+    // Sheet pixels x 8..11, y 0..9 are yellow; the rest of the block black.
+    const PixelLegend legend = {{'.', 0xffffffff}, {'y', 0xffffff00}, {'#', 0xff000000}};
+    EXPECT_EQ(GridOf(picture, QRect(24, 16, 16, 1), legend), (PixelGrid{"yyyy############"}));
+    EXPECT_EQ(GridOf(picture, QRect(24, 25, 16, 1), legend), (PixelGrid{"yyyy############"}));
+    EXPECT_EQ(GridOf(picture, QRect(24, 26, 16, 1), legend), (PixelGrid{"################"}));
+    EXPECT_EQ(map.read(4, 3), 18);
 }
 
 TEST(StampBlock, EmptyBlockChangesNothing)

@@ -73,8 +73,9 @@ TEST(SpriteListing, ListsTheBuiltInSheetTileByTile)
         for (int y = 1; y <= 8; ++y)
             EXPECT_EQ(listing.line(code * 9 + y), "     .db %11111111") << "tile " << code << " row " << y;
     for (int i = 0; i < listing.count(); ++i) {
-        if (i % 9 != 0)
+        if (i % 9 != 0) {
             ASSERT_EQ(listing.line(i).size(), 18) << "line " << i;
+        }
     }
 }
 

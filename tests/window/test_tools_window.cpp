@@ -2,6 +2,7 @@
 // picture-open dialog answered by the test, "transphormer l'image" into the
 // text buffer.
 #include "FormFixture.h"
+#include "PictureDialog.h"
 
 #include "tests/tools/PictureBytes.h"
 #include "tools/SpriteListing.h"
@@ -22,33 +23,8 @@ namespace {
 
 using ToolsTest = FolderFixture;
 
-// Answers the picture-open dialog as soon as it is open; the answer runs in
-// the dialog's own event loop and must close it.
-void AnswerDialog(std::function<void(QFileDialog *)> answer)
-{
-    QTimer::singleShot(0, [answer] {
-        if (auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget()))
-            answer(dialog);
-        else
-            AnswerDialog(answer);
-    });
-}
-
-// Types the name into the dialog's name field, as a user would, and opens.
-void Choose(const QString &fileName)
-{
-    AnswerDialog([fileName](QFileDialog *dialog) {
-        auto *nameField = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-        ASSERT_TRUE(nameField);
-        nameField->setText(fileName);
-        static_cast<QDialog *>(dialog)->accept();
-    });
-}
-
-void Cancel()
-{
-    AnswerDialog([](QFileDialog *dialog) { dialog->reject(); });
-}
+using PictureDialog::Cancel;
+using PictureDialog::Choose;
 
 // A sheet-sized picture: black left half, white right half, one red tile.
 QImage TwoToneSheet()
@@ -70,7 +46,7 @@ TEST_F(ToolsTest, TheChosenPictureBecomesSheetAndPalette)
     QStringList filters;
     bool native = true;
     QImage previewed;
-    AnswerDialog([&](QFileDialog *dialog) {
+    PictureDialog::Answer([&](QFileDialog *dialog) {
         filters = dialog->nameFilters();
         filters.prepend(dialog->selectedNameFilter());
         native = !dialog->testOption(QFileDialog::DontUseNativeDialog);
@@ -151,7 +127,7 @@ TEST_F(ToolsTest, FailuresChangeNothingAndCancelTakesTheLastName)
     small.fill(Qt::black);
     ASSERT_TRUE(small.save(path("small.bmp")));
     QString offered;
-    AnswerDialog([&](QFileDialog *dialog) {
+    PictureDialog::Answer([&](QFileDialog *dialog) {
         offered = dialog->selectedFiles().value(0);
         dialog->reject();
     });
@@ -244,7 +220,7 @@ TEST_F(ToolsTest, PreviewShowsOnlyPicturesThatLoadWithinTheLimit)
     const QString cut = WriteFile(path("cut.bmp"), bmp.left(bmp.size() - 100));
 
     QStringList shown;
-    AnswerDialog([&](QFileDialog *dialog) {
+    PictureDialog::Answer([&](QFileDialog *dialog) {
         auto *preview = dialog->findChild<QLabel *>("preview");
         for (const QString &file : {good, hugeJpeg, good, hugeBmp, good, cut}) {
             emit dialog->currentChanged(file);

@@ -63,6 +63,7 @@ TEST_F(LayoutTest, ControlsSitWhereTheyBelongWithTheirCaptions)
         {form->Label1, LabelAt(form->Label1, 0, 264), "Label1"},
         {form->CB_show, {256, 280, 97, 25}, "Show element"},
         {form->CheckBox1, {424, 280, 97, 17}, "Area"},
+        {form->CB_calculator, {536, 280, 113, 17}, "Calculator view"},
         {form->GBC_1, {32, 280, 105, 89}, "Car1"},
         {form->GBC_4, {144, 376, 105, 89}, "Car4"},
         {form->GBC_8, {144, 568, 105, 89}, "Car8"},

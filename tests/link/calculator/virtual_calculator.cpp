@@ -1,0 +1,394 @@
+// A calculator on the libraries' virtual link, for the tests: the emulator's
+// end (port 1) of the link, answering as a TI-83 Plus (the link protocol) or
+// a TI-84 Plus (its own USB protocol) does when a computer sends it a
+// variable silently. It is written on the libraries' own packet functions and
+// records what it received, byte for byte, in a report file:
+//
+//   virtual_calculator PROTOCOL ANSWER REPORT [HELD]
+//
+// PROTOCOL  ti83p | ti84p-usb
+// ANSWER    store        takes the variable (replacing one of the same name)
+//           memory-full  refuses it: out of memory
+//           locked       refuses to replace HELD, which it holds archived
+//           silent       goes silent once the variable's data has begun
+// HELD      the name of a program it holds already (its content differs)
+//
+// It prints "ready" on standard output once its end of the link is open, and
+// ends when the exchange is over, or after a minute without one.
+//
+// The report, one item a line: "header NAME TYPE SIZE ATTR" (the header as
+// the variable's request to send gave it, NAME as the 8 bytes in hex),
+// "data HEX" (the variable's data), "stored NAME" or "refused CODE", and
+// "replaced NAME" when it replaced a program it held.
+
+#define restrict __restrict
+#include <ticalcs.h>
+#include <cmdz80.h>
+#include <dbus_pkt.h>
+#include <dusb_cmd.h>
+#include <dusb_rpkt.h>
+#include <dusb_vpkt.h>
+#undef restrict
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr uint8_t CalculatorId = DBUS_MID_TI83p_PC; // the TI-83 Plus family talking to a computer
+constexpr auto Patience = std::chrono::seconds(60);
+
+// Set by SIGTERM: the calculator leaves the link as a calculator switched off
+// would, closing its end.
+volatile std::sig_atomic_t SwitchedOff = 0;
+void SwitchOff(int) { SwitchedOff = 1; }
+
+enum class Answer { Store, MemoryFull, Locked, Silent };
+
+struct Options {
+    bool usb = false;
+    Answer answer = Answer::Store;
+    std::string report;
+    std::string held;
+};
+
+std::string Hex(const uint8_t *bytes, std::size_t size)
+{
+    static const char digits[] = "0123456789abcdef";
+    std::string text;
+    for (std::size_t i = 0; i < size; ++i) {
+        text += digits[bytes[i] >> 4];
+        text += digits[bytes[i] & 15];
+    }
+    return text;
+}
+
+[[noreturn]] void Fail(const std::string &what, int code = 0)
+{
+    std::fprintf(stderr, "virtual calculator: %s (code %d)\n", what.c_str(), code);
+    std::exit(3);
+}
+
+class Calculator {
+public:
+    explicit Calculator(const Options &options) : m_options(options), m_report(options.report)
+    {
+        ticables_library_init();
+        tifiles_library_init();
+        ticalcs_library_init();
+        m_cable = ticables_handle_new(CABLE_TIE, PORT_1);
+        // Long enough never to give up first: the sender's silence limit is
+        // what the tests watch.
+        ticables_options_set_timeout(m_cable, 300);
+        m_calc = ticalcs_handle_new(options.usb ? CALC_TI84P_USB : CALC_TI83P);
+        if (!m_cable || !m_calc)
+            Fail("cannot make the link's handles");
+        if (const int code = ticalcs_cable_attach(m_calc, m_cable))
+            Fail("cannot open the emulator's end of the link", code);
+        DrainStaleBytes();
+        std::printf("ready\n");
+        std::fflush(stdout);
+    }
+    ~Calculator()
+    {
+        ticalcs_cable_detach(m_calc);
+        ticalcs_handle_del(m_calc);
+        ticables_handle_del(m_cable);
+    }
+
+    void run() { m_options.usb ? runUsb() : runLinkProtocol(); }
+
+private:
+    // The library leaves a reading end of each of the link's pipes open in
+    // every process that opened the link, so bytes nobody read before an
+    // earlier exchange ended are still in them: they are read away through
+    // the pipes this process holds, before the computer connects.
+    static void DrainStaleBytes()
+    {
+        DIR *fds = opendir("/proc/self/fd");
+        if (!fds)
+            return;
+        while (const dirent *entry = readdir(fds)) {
+            const int fd = std::atoi(entry->d_name);
+            struct stat info {};
+            if (fd <= 2 || fd == dirfd(fds) || fstat(fd, &info) != 0 || !S_ISFIFO(info.st_mode))
+                continue;
+            const int flags = fcntl(fd, F_GETFL);
+            if (flags < 0 || (flags & O_ACCMODE) != O_RDONLY || !(flags & O_NONBLOCK))
+                continue;
+            char buffer[4096];
+            while (read(fd, buffer, sizeof buffer) > 0) {
+            }
+        }
+        closedir(fds);
+    }
+
+    // Waits until the computer has sent something: before its end is open,
+    // this end reads nothing but zeros.
+    bool awaitData(std::chrono::milliseconds patience = Patience)
+    {
+        const auto until = std::chrono::steady_clock::now() + patience;
+        for (;;) {
+            CableStatus status = STATUS_NONE;
+            if (ticables_cable_check(m_cable, &status) == 0 && (status & STATUS_RX))
+                return true;
+            if (SwitchedOff || std::chrono::steady_clock::now() > until)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+
+    void requireData()
+    {
+        if (!awaitData())
+            Fail("the computer sent nothing");
+    }
+
+    // Stays on the link without a word until the computer has given up.
+    void goSilent()
+    {
+        m_report << "silent\n";
+        m_report.flush();
+        // What keeps arriving is read and dropped, so it stays out of the
+        // next exchange.
+        const auto until = std::chrono::steady_clock::now() + Patience;
+        while (!SwitchedOff && std::chrono::steady_clock::now() < until) {
+            uint8_t byte = 0;
+            CableStatus status = STATUS_NONE;
+            if (ticables_cable_check(m_cable, &status) == 0 && (status & STATUS_RX))
+                ticables_cable_recv(m_cable, &byte, 1);
+            else
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+
+    void recordHeader(const char *name8, unsigned type, unsigned size, unsigned attr)
+    {
+        m_name.assign(name8, strnlen(name8, 8));
+        m_report << "header " << Hex(reinterpret_cast<const uint8_t *>(name8), 8) << ' ' << type << ' ' << size
+                 << ' ' << attr << '\n';
+    }
+
+    void recordStored(const uint8_t *data, std::size_t size)
+    {
+        m_report << "data " << Hex(data, size) << '\n';
+        if (m_name == m_options.held)
+            m_report << "replaced " << m_name << '\n';
+        m_report << "stored " << m_name << '\n';
+    }
+
+    // --- The TI-83 Plus link protocol.
+
+    void receive(uint8_t &cmd, uint16_t &length)
+    {
+        requireData();
+        uint8_t host = 0;
+        if (const int code = dbus_recv(m_calc, &host, &cmd, &length, m_buffer.data()))
+            Fail("a broken packet", code);
+    }
+
+    void expect(uint8_t wanted)
+    {
+        uint8_t cmd = 0;
+        uint16_t length = 0;
+        receive(cmd, length);
+        if (cmd != wanted)
+            Fail("packet " + std::string(dbus_cmd2name(cmd)) + " where " + dbus_cmd2name(wanted) + " belongs");
+    }
+
+    void runLinkProtocol()
+    {
+        for (;;) {
+            uint8_t cmd = 0;
+            uint16_t length = 0;
+            receive(cmd, length);
+            if (cmd == DBUS_CMD_RDY) { // is the calculator there?
+                tiz80_send_ACK(m_calc, CalculatorId);
+                continue;
+            }
+            if (cmd != DBUS_CMD_RTS || length < 13)
+                Fail("packet " + std::string(dbus_cmd2name(cmd)) + " where a request to send belongs");
+            // size (2, low byte first), type, name (8), version, attribute
+            const uint8_t *h = m_buffer.data();
+            const unsigned size = h[0] | h[1] << 8;
+            recordHeader(reinterpret_cast<const char *>(h + 3), h[2], size, h[12]);
+            tiz80_send_ACK(m_calc, CalculatorId);
+            if (m_options.answer == Answer::MemoryFull || (m_options.answer == Answer::Locked && m_name == m_options.held)) {
+                const uint8_t code = m_options.answer == Answer::MemoryFull ? DBUS_REJ_MEMORY : DBUS_REJ_SKIP;
+                tiz80_send_SKP(m_calc, code, CalculatorId);
+                m_report << "refused " << unsigned(code) << '\n';
+                m_report.flush();
+                // The computer acknowledges and may be gone at once.
+                if (awaitData(std::chrono::milliseconds(500)))
+                    expect(DBUS_CMD_ACK);
+                return;
+            }
+            tiz80_send_CTS(m_calc, CalculatorId);
+            expect(DBUS_CMD_ACK);
+            if (m_options.answer == Answer::Silent) {
+                // Reads the data packet's header, then answers nothing more.
+                requireData();
+                uint8_t host = 0;
+                dbus_recv_header(m_calc, &host, &cmd, &length);
+                goSilent();
+                return;
+            }
+            uint16_t dataLength = 0;
+            receive(cmd, dataLength);
+            if (cmd != DBUS_CMD_XDP)
+                Fail("packet " + std::string(dbus_cmd2name(cmd)) + " where the data belongs");
+            std::vector<uint8_t> data(m_buffer.begin(), m_buffer.begin() + dataLength);
+            tiz80_send_ACK(m_calc, CalculatorId);
+            expect(DBUS_CMD_EOT);
+            tiz80_send_ACK(m_calc, CalculatorId);
+            recordStored(data.data(), data.size());
+            return;
+        }
+    }
+
+    // --- The TI-84 Plus's own USB protocol.
+
+    DUSBVirtualPacket *receivePacket()
+    {
+        requireData();
+        DUSBVirtualPacket *packet = dusb_vtl_pkt_new(m_calc);
+        // Answers each raw piece with its acknowledgement.
+        if (const int code = dusb_recv_data(m_calc, packet))
+            Fail("a broken virtual packet", code);
+        return packet;
+    }
+
+    void sendPacket(uint16_t type, std::vector<uint8_t> data)
+    {
+        DUSBVirtualPacket packet{static_cast<uint32_t>(data.size()), type, data.empty() ? nullptr : data.data()};
+        if (const int code = dusb_send_data(m_calc, &packet))
+            Fail("cannot answer", code);
+    }
+
+    void runUsb()
+    {
+        // The computer first asks how large the raw packets may be; a TI-84
+        // Plus takes 250 bytes.
+        requireData();
+        uint32_t asked = 0;
+        if (const int code = dusb_recv_buf_size_request(m_calc, &asked))
+            Fail("no buffer size request first", code);
+        dusb_send_buf_size_alloc(m_calc, 250);
+        for (;;) {
+            DUSBVirtualPacket *packet = receivePacket();
+            const uint16_t type = packet->type;
+            std::vector<uint8_t> data(packet->data, packet->data + packet->size);
+            dusb_vtl_pkt_del(m_calc, packet);
+            if (type == DUSB_VPKT_PING) { // set mode: is the calculator there?
+                sendPacket(DUSB_VPKT_MODE_SET, {0x00, 0x00, 0x00, 0x00});
+                continue;
+            }
+            if (type != DUSB_VPKT_RTS)
+                Fail("virtual packet " + std::string(dusb_vpkt_type2name(type)) + " where a request to send belongs");
+            // folder length (0), name length, name, 0, size (4, high byte first),
+            // mode, attribute count (2), attributes (id 2, size 2, data)
+            std::size_t j = 0;
+            const unsigned folderLength = data.at(j++);
+            j += folderLength ? folderLength + 1 : 0;
+            const unsigned nameLength = data.at(j++);
+            char name8[8] = {};
+            std::memcpy(name8, &data.at(j), std::min(nameLength, 8u));
+            j += nameLength + 1;
+            const unsigned size = data.at(j) << 24 | data.at(j + 1) << 16 | data.at(j + 2) << 8 | data.at(j + 3);
+            j += 5;
+            const unsigned count = data.at(j) << 8 | data.at(j + 1);
+            j += 2;
+            unsigned varType = 0, archived = 0;
+            for (unsigned i = 0; i < count; ++i) {
+                const unsigned id = data.at(j) << 8 | data.at(j + 1);
+                const unsigned attrSize = data.at(j + 2) << 8 | data.at(j + 3);
+                j += 4;
+                if (id == DUSB_AID_VAR_TYPE && attrSize == 4)
+                    varType = data.at(j + 3);
+                if (id == DUSB_AID_ARCHIVED && attrSize == 1)
+                    archived = data.at(j);
+                j += attrSize;
+            }
+            recordHeader(name8, varType, size, archived ? 0x80 : 0);
+            if (m_options.answer == Answer::MemoryFull || (m_options.answer == Answer::Locked && m_name == m_options.held)) {
+                const uint16_t code = m_options.answer == Answer::MemoryFull ? 0x000c : 0x0012;
+                sendPacket(DUSB_VPKT_ERROR, {uint8_t(code >> 8), uint8_t(code & 0xff)});
+                m_report << "refused " << code << '\n';
+                return;
+            }
+            sendPacket(DUSB_VPKT_DATA_ACK, {0x01, 0x00});
+            if (m_options.answer == Answer::Silent) {
+                // Takes the first raw piece of the data, then answers nothing more.
+                requireData();
+                DUSBRawPacket raw{};
+                dusb_recv(m_calc, &raw);
+                goSilent();
+                return;
+            }
+            DUSBVirtualPacket *content = receivePacket();
+            if (content->type != DUSB_VPKT_VAR_CNTS)
+                Fail("virtual packet " + std::string(dusb_vpkt_type2name(content->type)) + " where the data belongs");
+            std::vector<uint8_t> bytes(content->data, content->data + content->size);
+            dusb_vtl_pkt_del(m_calc, content);
+            sendPacket(DUSB_VPKT_DATA_ACK, {0x01, 0x00});
+            DUSBVirtualPacket *end = receivePacket();
+            const uint16_t endType = end->type;
+            dusb_vtl_pkt_del(m_calc, end);
+            if (endType != DUSB_VPKT_EOT)
+                Fail("virtual packet " + std::string(dusb_vpkt_type2name(endType)) + " where the end belongs");
+            recordStored(bytes.data(), bytes.size());
+            return;
+        }
+    }
+
+    Options m_options;
+    std::ofstream m_report;
+    CableHandle *m_cable = nullptr;
+    CalcHandle *m_calc = nullptr;
+    std::vector<uint8_t> m_buffer = std::vector<uint8_t>(65536 + 6);
+    std::string m_name;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc < 4 || argc > 5) {
+        std::fprintf(stderr, "usage: %s ti83p|ti84p-usb store|memory-full|locked|silent REPORT [HELD]\n", argv[0]);
+        return 2;
+    }
+    Options options;
+    const std::string protocol = argv[1], answer = argv[2];
+    if (protocol != "ti83p" && protocol != "ti84p-usb")
+        return 2;
+    options.usb = protocol == "ti84p-usb";
+    if (answer == "store")
+        options.answer = Answer::Store;
+    else if (answer == "memory-full")
+        options.answer = Answer::MemoryFull;
+    else if (answer == "locked")
+        options.answer = Answer::Locked;
+    else if (answer == "silent")
+        options.answer = Answer::Silent;
+    else
+        return 2;
+    options.report = argv[3];
+    if (argc == 5)
+        options.held = argv[4];
+    std::signal(SIGTERM, SwitchOff);
+    Calculator calculator(options);
+    calculator.run();
+    return 0;
+}

@@ -1,0 +1,270 @@
+// Sending a program over the libraries' virtual link to a virtual calculator
+// that answers as a TI-83 Plus (the link protocol) or a TI-84 Plus (its own
+// USB protocol), and checks what arrives byte for byte.
+#include "link/CalculatorLink.h"
+#include "link/ProgramToSend.h"
+#include "tests/link/harness/VirtualCalculator.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <atomic>
+#include <chrono>
+#include <fstream>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr std::size_t TrackBlockBytes = 2103;
+
+// A track's block as the export lays it out: 2103 bytes, none alike in a row.
+ProtectedProgram TrackProgram(const std::string &name = "VLTRACK1")
+{
+    ProtectedProgram program;
+    program.name = name;
+    program.bytes.resize(TrackBlockBytes);
+    for (std::size_t i = 0; i < program.bytes.size(); ++i)
+        program.bytes[i] = static_cast<uint8_t>(i * 7 + 3);
+    return program;
+}
+
+struct Protocol {
+    const char *calculator; // as the virtual calculator names it
+    LinkCable cable;
+    unsigned memoryFullCode; // what the calculator answers when its memory is full
+    unsigned lockedCode;     // ... and when it will not replace a program
+};
+
+const Protocol LinkProtocol{"ti83p", LinkCable::Tie, 3, 2};
+const Protocol UsbProtocol{"ti84p-usb", LinkCable::TieUsb, 0x000c, 0x0012};
+
+class SendOverTheLink : public ::testing::TestWithParam<Protocol> {
+protected:
+    SendOptions Options(unsigned timeoutTenths = 20)
+    {
+        SendOptions options;
+        options.cable = GetParam().cable;
+        options.timeoutTenths = timeoutTenths;
+        options.progress = [this](std::size_t sent, std::size_t total) { progress.push_back({sent, total}); };
+        return options;
+    }
+
+    // Sends and returns the error, if any.
+    std::optional<LinkError> Send(const ProtectedProgram &program, const SendOptions &options)
+    {
+        try {
+            report = SendProgram(program, options);
+            return std::nullopt;
+        } catch (const LinkError &error) {
+            return error;
+        }
+    }
+
+    std::vector<std::pair<std::size_t, std::size_t>> progress;
+    SendReport report;
+};
+
+TEST_P(SendOverTheLink, TheCalculatorReceivesTheExactProgram)
+{
+    VirtualCalculator calculator(GetParam().calculator, "store");
+    const ProtectedProgram program = TrackProgram();
+    const auto error = Send(program, Options());
+    const CalculatorRecord record = calculator.finish();
+    ASSERT_FALSE(error) << error->what();
+
+    ASSERT_TRUE(record.headerSeen) << record.errors;
+    EXPECT_EQ(record.name, NameBytes("VLTRACK1"));
+    EXPECT_EQ(record.type, 6u) << "a protected program";
+    EXPECT_EQ(record.size, TrackBlockBytes + 2);
+    EXPECT_EQ(record.attribute, 0u) << "sent to RAM, not archived";
+    // The size word, low byte first, then the 2103-byte block.
+    ASSERT_EQ(record.data.size(), TrackBlockBytes + 2);
+    EXPECT_EQ(record.data[0], TrackBlockBytes & 0xff);
+    EXPECT_EQ(record.data[1], TrackBlockBytes >> 8);
+    EXPECT_EQ(record.data, ProgramData(program.bytes));
+    EXPECT_EQ(record.stored, "VLTRACK1");
+    EXPECT_EQ(record.exitStatus, 0) << record.errors;
+    EXPECT_EQ(report.bytes, TrackBlockBytes + 2);
+    EXPECT_FALSE(report.calculator.empty());
+
+    // The bytes sent grow to the whole, each call out of the same total.
+    ASSERT_FALSE(progress.empty());
+    for (std::size_t i = 0; i < progress.size(); ++i) {
+        EXPECT_EQ(progress[i].second, TrackBlockBytes + 2);
+        if (i > 0) {
+            EXPECT_GE(progress[i].first, progress[i - 1].first);
+        }
+    }
+    EXPECT_EQ(progress.back().first, TrackBlockBytes + 2);
+    EXPECT_GT(progress.size(), 2u) << "progress reported along the way, not only at the end";
+}
+
+TEST_P(SendOverTheLink, AProgramOfTheSameNameIsReplaced)
+{
+    VirtualCalculator calculator(GetParam().calculator, "store", "VLTRACK1");
+    const auto error = Send(TrackProgram(), Options());
+    const CalculatorRecord record = calculator.finish();
+    ASSERT_FALSE(error) << error->what();
+    EXPECT_EQ(record.replaced, "VLTRACK1") << record.errors;
+    EXPECT_EQ(record.data, ProgramData(TrackProgram().bytes));
+}
+
+TEST_P(SendOverTheLink, AFullMemoryIsARefusal)
+{
+    VirtualCalculator calculator(GetParam().calculator, "memory-full");
+    const auto error = Send(TrackProgram(), Options());
+    const CalculatorRecord record = calculator.finish();
+    ASSERT_TRUE(error) << "a refused program reported as sent";
+    EXPECT_EQ(error->kind(), LinkFailure::Refused) << error->what();
+    EXPECT_NE(std::string(error->what()).find("mémoire est pleine"), std::string::npos) << error->what();
+    EXPECT_NE(std::string(error->what()).find("VLTRACK1"), std::string::npos) << error->what();
+    EXPECT_EQ(record.refused, int(GetParam().memoryFullCode)) << record.errors;
+    EXPECT_TRUE(record.stored.empty());
+}
+
+TEST_P(SendOverTheLink, AProgramTheCalculatorWillNotReplaceIsARefusal)
+{
+    // On the link protocol the calculator's "skip" answer makes the library
+    // report success with nothing stored.
+    VirtualCalculator calculator(GetParam().calculator, "locked", "VLTRACK1");
+    const auto error = Send(TrackProgram(), Options());
+    const CalculatorRecord record = calculator.finish();
+    ASSERT_TRUE(error) << "a refused program reported as sent";
+    EXPECT_EQ(error->kind(), LinkFailure::Refused) << error->what();
+    EXPECT_NE(std::string(error->what()).find("ne remplace pas"), std::string::npos) << error->what();
+    EXPECT_EQ(record.refused, int(GetParam().lockedCode)) << record.errors;
+    EXPECT_TRUE(record.stored.empty());
+}
+
+TEST_P(SendOverTheLink, ACalculatorGoingSilentInTheMiddleBreaksTheLinkWithinItsTimeout)
+{
+    VirtualCalculator calculator(GetParam().calculator, "silent");
+    const auto start = std::chrono::steady_clock::now();
+    const auto error = Send(TrackProgram(), Options(10));
+    const auto took = std::chrono::steady_clock::now() - start;
+    const CalculatorRecord record = calculator.finish(0ms);
+    ASSERT_TRUE(record.wentSilent) << record.errors << (error ? error->what() : "");
+    ASSERT_TRUE(error) << "a broken link reported as a sent program";
+    EXPECT_EQ(error->kind(), LinkFailure::LinkBroken) << error->what();
+    EXPECT_NE(std::string(error->what()).find("intact"), std::string::npos) << error->what();
+    // No hang: a second of silence, counted in processor time, a few times
+    // over at most on a loaded machine.
+    EXPECT_LT(took, 20s);
+}
+
+TEST_P(SendOverTheLink, ACancelStopsTheSend)
+{
+    VirtualCalculator calculator(GetParam().calculator, "store");
+    std::atomic<bool> cancel = false;
+    SendOptions options = Options();
+    options.cancel = &cancel;
+    options.progress = [&cancel](std::size_t sent, std::size_t) {
+        if (sent > 0)
+            cancel = true;
+    };
+    const auto error = Send(TrackProgram(), options);
+    const CalculatorRecord record = calculator.finish(0ms);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->kind(), LinkFailure::Cancelled) << error->what();
+    EXPECT_TRUE(record.stored.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(BothProtocols, SendOverTheLink, ::testing::Values(LinkProtocol, UsbProtocol),
+                         [](const auto &info) { return std::string(info.param.cable == LinkCable::Tie ? "TI83Plus" : "TI84PlusUsb"); });
+
+TEST(SendOverTheLinkAlone, NoCalculatorOnTheLink)
+{
+    VirtualLinkTurn turn; // the link to ourselves, without a calculator
+    for (const LinkCable cable : {LinkCable::Tie, LinkCable::TieUsb}) {
+        SendOptions options;
+        options.cable = cable;
+        options.timeoutTenths = 5;
+        try {
+            SendProgram(TrackProgram(), options);
+            ADD_FAILURE() << "sent to nobody";
+        } catch (const LinkError &error) {
+            EXPECT_EQ(error.kind(), LinkFailure::NoCalculator) << error.what();
+            EXPECT_NE(std::string(error.what()).find("émulateur"), std::string::npos) << error.what();
+        }
+    }
+}
+
+TEST(LinkCables, NamesReadBack)
+{
+    for (const std::string_view name : LinkCableNames()) {
+        const auto cable = LinkCableNamed(name);
+        ASSERT_TRUE(cable) << name;
+        EXPECT_EQ(LinkCableName(*cable), name);
+    }
+    EXPECT_EQ(LinkCableNamed("usb"), LinkCable::Usb);
+    EXPECT_EQ(LinkCableNamed("silverlink"), LinkCable::SilverLink);
+    EXPECT_EQ(LinkCableNamed("tie"), LinkCable::Tie);
+    EXPECT_FALSE(LinkCableNamed("USB"));
+    EXPECT_FALSE(LinkCableNamed("tcp"));
+    EXPECT_FALSE(LinkCableNamed(""));
+}
+
+// --- The program file is checked before any link is opened.
+
+class ProgramFileToSend : public ::testing::Test {
+protected:
+    QString Write(const QString &name, const QByteArray &bytes)
+    {
+        const QString path = folder.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    }
+    QString WriteProgram(const QString &name, const std::vector<uint8_t> &bytes)
+    {
+        const QString path = folder.filePath(name + QStringLiteral(".8xp"));
+        WriteProtectedProgram(QFile::encodeName(path).toStdString(), name.toStdString(), bytes);
+        return path;
+    }
+    QTemporaryDir folder;
+};
+
+TEST_F(ProgramFileToSend, AGoodProgramReadsBackWhole)
+{
+    const QString path = WriteProgram(QStringLiteral("VLTRACK4"), TrackProgram().bytes);
+    const ProtectedProgram program = ReadProgramToSend(path);
+    EXPECT_EQ(program.name, "VLTRACK4");
+    EXPECT_EQ(program.bytes, TrackProgram().bytes);
+}
+
+TEST_F(ProgramFileToSend, BadFilesAreRefused)
+{
+    QFile good(WriteProgram(QStringLiteral("VLTRACK4"), TrackProgram().bytes));
+    ASSERT_TRUE(good.open(QIODevice::ReadOnly));
+    const QByteArray whole = good.readAll();
+    QByteArray flipped = whole;
+    flipped[flipped.size() - 100] = char(flipped[flipped.size() - 100] ^ 0x01); // a data byte: the checksum disagrees
+    const struct {
+        const char *what;
+        QString path;
+        ProgramFileError::Kind kind;
+    } cases[] = {
+        {"no file", folder.filePath(QStringLiteral("VLTRACK9.8xp")), ProgramFileError::Unreadable},
+        {"a folder", folder.path(), ProgramFileError::Unreadable},
+        {"text", Write(QStringLiteral("text.8xp"), "not a program\n"), ProgramFileError::NotATrack},
+        {"cut", Write(QStringLiteral("cut.8xp"), whole.left(whole.size() / 2)), ProgramFileError::NotATrack},
+        {"a flipped data byte", Write(QStringLiteral("flipped.8xp"), flipped), ProgramFileError::NotATrack},
+        {"no track block", WriteProgram(QStringLiteral("SHORT"), {1, 2, 3}), ProgramFileError::NotATrack},
+    };
+    for (const auto &bad : cases) {
+        try {
+            ReadProgramToSend(bad.path);
+            ADD_FAILURE() << bad.what << " taken for a program to send";
+        } catch (const ProgramFileError &error) {
+            EXPECT_EQ(error.kind(), bad.kind) << bad.what << ": " << error.what();
+            EXPECT_FALSE(error.message().isEmpty());
+        }
+    }
+}
+
+} // namespace
