@@ -1,6 +1,7 @@
 #include "platform/FileAccess.h"
 
 #include "platform/EditorError.h"
+#include "platform/SystemNames.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -9,6 +10,8 @@
 #include <utility>
 
 #ifdef Q_OS_UNIX
+#include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -58,6 +61,15 @@ SyncToDisk &CurrentSync()
     static SyncToDisk sync = SyncFile;
     return sync;
 }
+
+#ifdef Q_OS_UNIX
+mode_t CurrentUmask()
+{
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    return mask;
+}
+#endif
 
 // Opens a regular file for reading without ever waiting: a named pipe, a
 // device or a folder is refused before it is opened (opening a pipe waits
@@ -129,10 +141,43 @@ std::optional<QByteArray> ReadFileUpTo(const QString &fileName, qint64 maxBytes)
     return bytes;
 }
 
+#ifdef Q_OS_UNIX
+// The same atomic write by the system's own calls, for a file of a current
+// folder whose name is no text: QSaveFile names its files from the folder's
+// text, which does not lead back to it. The temporary file lies beside the
+// file, in the current folder, by a relative name.
+void WriteRelativeWholeFile(const QString &fileName, const QByteArray &bytes)
+{
+    QByteArray temporary = QFile::encodeName(fileName) + ".XXXXXX";
+    const int fd = ::mkstemp(temporary.data());
+    if (fd < 0)
+        ThrowCreateError(fileName);
+    ::fchmod(fd, 0666 & ~CurrentUmask());
+    qsizetype written = 0;
+    while (written < bytes.size()) {
+        const ssize_t piece = ::write(fd, bytes.constData() + written, size_t(bytes.size() - written));
+        if (piece < 0 && errno == EINTR)
+            continue;
+        if (piece <= 0)
+            break;
+        written += piece;
+    }
+    const bool synced = written == bytes.size() && CurrentSync()(fd);
+    if (::close(fd) != 0 || !synced || ::rename(temporary.constData(), QFile::encodeName(fileName).constData()) != 0) {
+        ::unlink(temporary.constData());
+        ThrowWriteError();
+    }
+}
+#endif
+
 void WriteWholeFile(const QString &fileName, const QByteArray &bytes)
 {
     if (MustNotReplace(fileName))
         ThrowCreateError(fileName);
+#ifdef Q_OS_UNIX
+    if (QFileInfo(fileName).isRelative() && !CurrentFolderNameIsText())
+        return WriteRelativeWholeFile(fileName, bytes);
+#endif
     QSaveFile file(fileName);
     // Unbuffered: a buffered QSaveFile can lose a failed final flush and
     // commit a cut file.
