@@ -38,6 +38,8 @@ void EnterFolder(const QString &folder)
 {
     if (folder.isEmpty())
         return;
+    if (const QString problem = FolderProblem(folder); !problem.isEmpty())
+        throw CommandFailure(ExitInput, problem);
     if (!EnterSystemFolder(folder))
         throw CommandFailure(ExitInput, QStringLiteral("cannot enter the folder %1").arg(folder));
 }
@@ -51,10 +53,13 @@ ImportedTrack ReadTrackProgram(const QString &path)
     const int fd = ::open(systemName.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     struct stat status {};
     const bool regular = fd >= 0 && ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+    const int openError = errno;
     if (fd >= 0)
         ::close(fd);
-    if (!regular)
-        throw CommandFailure(ExitInput, CannotOpenFile(path));
+    if (!regular) {
+        const QString reason = UnreadableReason(path);
+        throw CommandFailure(ExitInput, CannotOpenFile(path, reason.isEmpty() ? qt_error_string(openError) : reason));
+    }
 
     ProtectedProgram program;
     try {
