@@ -257,7 +257,7 @@ void WriteRelativeWholeFile(const QString &fileName, const QByteArray &bytes)
     QByteArray temporary = QFile::encodeName(fileName) + ".XXXXXX";
     const int fd = ::mkstemp(temporary.data());
     if (fd < 0)
-        ThrowCreateError(fileName);
+        throw CannotCreateFile(fileName, qt_error_string(errno));
     ::fchmod(fd, 0666 & ~CurrentUmask());
     qsizetype written = 0;
     while (written < bytes.size()) {
@@ -268,10 +268,14 @@ void WriteRelativeWholeFile(const QString &fileName, const QByteArray &bytes)
             break;
         written += piece;
     }
-    const bool synced = written == bytes.size() && CurrentSync()(fd);
-    if (::close(fd) != 0 || !synced || ::rename(temporary.constData(), QFile::encodeName(fileName).constData()) != 0) {
+    bool done = written == bytes.size() && CurrentSync()(fd);
+    int error = errno;
+    done = ::close(fd) == 0 && done;
+    done = done && ::rename(temporary.constData(), QFile::encodeName(fileName).constData()) == 0;
+    if (!done) {
+        error = error ? error : errno;
         ::unlink(temporary.constData());
-        ThrowWriteError();
+        throw CannotWriteStream(fileName, qt_error_string(error));
     }
 }
 #endif

@@ -127,7 +127,8 @@ TEST(LooseEnds, AFolderWhoseNameIsNoTextWorks)
     // A folder that is not there is still refused, named as well as it can be.
     const ProgramRun missing = RunThroughShell("\"$P\" --check VLTRACK1 \"$(printf 'gone\\377')\"", base.path());
     EXPECT_EQ(missing.status, 3);
-    EXPECT_TRUE(missing.err.startsWith("vellomar: cannot enter the folder gone")) << missing.err.toStdString();
+    EXPECT_TRUE(missing.err.startsWith("vellomar: the folder " + base.path() + "/gone")) << missing.err.toStdString();
+    EXPECT_TRUE(missing.err.endsWith(" does not exist\n")) << missing.err.toStdString();
     // Removed by its bytes: the temporary folder's own clean-up goes by text.
     EXPECT_EQ(RunThroughShell("rm -r " + name, base.path()).status, 0);
 }
