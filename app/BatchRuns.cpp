@@ -3,6 +3,8 @@
 #include "app/ExitStatus.h"
 #include "app/ProgramMessages.h"
 #include "app/TrackInput.h"
+#include "link/CalculatorLink.h"
+#include "link/ProgramToSend.h"
 #include "packer/ProgramFile.h"
 #include "platform/AsmScript.h"
 #include "platform/LineBuffer.h"
@@ -16,8 +18,11 @@
 #include <QFileInfo>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <stdexcept>
+
+#include <unistd.h>
 
 namespace {
 
@@ -86,6 +91,20 @@ void RunAsmScriptOf(const QString &slot, std::filesystem::file_time_type started
     }
 }
 
+ExitStatus StatusOfLinkFailure(LinkFailure failure)
+{
+    switch (failure) {
+    case LinkFailure::NoCalculator:
+        return ExitNoCalculator;
+    case LinkFailure::Refused:
+        return ExitRefused;
+    case LinkFailure::LinkBroken:
+    case LinkFailure::Cancelled:
+        break;
+    }
+    return ExitLinkBroken;
+}
+
 } // namespace
 
 int RunExport(const QString &slot, const QString &folder, QTextStream &err)
@@ -142,6 +161,47 @@ int RunImport(const QString &file, const QString &folder, QTextStream &err)
     });
 }
 
+int RunSend(const Command &command, QTextStream &err)
+{
+    return Reported(err, [&] {
+        QString path = command.file;
+        if (path.isEmpty()) {
+            EnterFolder(command.folder);
+            path = command.slot + QStringLiteral(".8xp");
+        }
+        // Checked before any link is opened.
+        ProtectedProgram program;
+        try {
+            program = ReadProgramToSend(path);
+        } catch (const ProgramFileError &error) {
+            throw CommandFailure(error.kind() == ProgramFileError::Unreadable ? ExitInput : ExitNotATrack,
+                                 error.message());
+        }
+        SendOptions options;
+        if (!command.cable.isEmpty())
+            options.cable = *LinkCableNamed(command.cable.toStdString());
+        const bool terminal = isatty(fileno(stderr));
+        const QString name = QString::fromStdString(program.name);
+        if (terminal) {
+            options.progress = [&err, name](std::size_t sent, std::size_t total) {
+                err << QStringLiteral("\r%1 : %2 / %3 octets").arg(name).arg(sent).arg(total) << Qt::flush;
+            };
+        }
+        try {
+            const SendReport report = SendProgram(program, options);
+            if (terminal)
+                err << QStringLiteral("\r%1 : %2 octets envoyés à la %3\n")
+                           .arg(name)
+                           .arg(report.bytes)
+                           .arg(QString::fromStdString(report.calculator));
+        } catch (const LinkError &error) {
+            if (terminal)
+                err << '\n';
+            throw CommandFailure(StatusOfLinkFailure(error.kind()), QString::fromUtf8(error.what()));
+        }
+    });
+}
+
 int RunWithoutWindow(const Command &command, QTextStream &out, QTextStream &err)
 {
     switch (command.mode) {
@@ -161,6 +221,8 @@ int RunWithoutWindow(const Command &command, QTextStream &out, QTextStream &err)
         return RunCheck(command.slot, command.folder, command.ticks, out, err);
     case RunMode::Import:
         return RunImport(command.file, command.folder, err);
+    case RunMode::Send:
+        return RunSend(command, err);
     case RunMode::Window:
         break;
     }

@@ -22,3 +22,9 @@ int RunCheck(const QString &slot, const QString &folder, int64_t ticks, QTextStr
 // --import: the program file's track is saved as its slot's track file in
 // the folder.
 int RunImport(const QString &file, const QString &folder, QTextStream &err);
+
+// --send: the program file (`file`, or the slot's of the folder) is checked
+// as --import checks it and sent to the calculator on the cable (named, or
+// the USB cables probed), its progress on standard error when that is a
+// terminal.
+int RunSend(const Command &command, QTextStream &err);

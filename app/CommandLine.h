@@ -10,19 +10,23 @@
 //   vellomar --export SLOT [FOLDER]             listing and program file
 //   vellomar --check SLOT [FOLDER] [--ticks N]  the test car's checkpoints
 //   vellomar --import FILE.8xp [FOLDER]         a program back into a track file
+//   vellomar --send SLOT [FOLDER] [--cable NAME]  the slot's program file to the calculator
+//   vellomar --send FILE.8xp [--cable NAME]       a program file to the calculator
+//   vellomar --cable NAME ...                   the window, sending over that cable
 
 // What the program runs: the window, or one job without it.
-enum class RunMode { Window, Export, Check, Import, Help, Version, Usage };
+enum class RunMode { Window, Export, Check, Import, Send, Help, Version, Usage };
 
 inline constexpr int64_t DefaultCheckTicks = 10000;
 
 struct Command {
     RunMode mode = RunMode::Window;
     QString path;   // Window: the folder or file to open, or empty
-    QString slot;   // Export, Check
-    QString file;   // Import: the program file
+    QString slot;   // Export, Check, Send of a slot
+    QString file;   // Import, Send of a file: the program file
     QString folder; // Export, Check, Import: the track folder, empty for the current one
     int64_t ticks = DefaultCheckTicks;
+    QString cable;  // Send, Window: the link cable named, empty to probe the USB cables
     QString error;  // Usage: what is wrong
 };
 

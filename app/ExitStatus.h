@@ -16,6 +16,9 @@ enum ExitStatus : int {
     ExitNoScript = 5,     // asm.bat is not found or does not start
     ExitScriptFailed = 6, // asm.bat fails, runs too long or leaves no new, whole program file
     ExitNotATrack = 7,    // the program file holds no exported track
+    ExitNoCalculator = 10, // no link cable or no calculator found
+    ExitRefused = 11,      // the calculator refused the program
+    ExitLinkBroken = 12,   // the link broke or timed out
 };
 
 // Each status and what it means, in order: --help is written from this
@@ -34,6 +37,10 @@ inline constexpr ExitStatusMeaning ExitStatusTable[] = {
     {ExitScriptFailed, "asm.bat fails, runs past its time limit, or leaves no new and whole program file of the "
                        "track (its own messages come first)"},
     {ExitNotATrack, "the program file holds no exported track (another type, another size, no program file)"},
+    {ExitNoCalculator, "--send: no link cable or no calculator found (none answers)"},
+    {ExitRefused, "--send: the calculator refused the program (its memory full, a program of that name it will "
+                  "not replace)"},
+    {ExitLinkBroken, "--send: the link broke or the calculator stopped answering in the middle"},
 };
 
 // A failure of a run without a window: the message for the user and the

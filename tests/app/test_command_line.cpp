@@ -35,6 +35,10 @@ TEST(CommandLine, SelectsWhatItRunsAndItsValues)
         {{"--ticks", "0", "--check", "VLTRACK1"}, RunMode::Check, "", "VLTRACK1", "", "", 0},
         {{"--import", "VLTRACK1.8xp"}, RunMode::Import, "", "", "VLTRACK1.8xp", "", 10000},
         {{"--import", "in/x.8xp", "out"}, RunMode::Import, "", "", "in/x.8xp", "out", 10000},
+        {{"--send", "VLTRACK2"}, RunMode::Send, "", "VLTRACK2", "", "", 10000},
+        {{"--send", "VLTRACK2", "tracks"}, RunMode::Send, "", "VLTRACK2", "", "tracks", 10000},
+        {{"--send", "in/x.8xp"}, RunMode::Send, "", "", "in/x.8xp", "", 10000},
+        {{"--send", "in/X.8XP"}, RunMode::Send, "", "", "in/X.8XP", "", 10000},
         {{"--help"}, RunMode::Help, "", "", "", "", 10000},
         {{"-h"}, RunMode::Help, "", "", "", "", 10000},
         {{"--help-all"}, RunMode::Help, "", "", "", "", 10000},
@@ -54,6 +58,27 @@ TEST(CommandLine, SelectsWhatItRunsAndItsValues)
     }
 }
 
+TEST(CommandLine, TakesTheCableOfSendAndOfTheWindow)
+{
+    const struct {
+        QStringList arguments;
+        RunMode mode;
+        QString cable;
+    } cases[] = {
+        {{"--send", "VLTRACK2"}, RunMode::Send, ""},
+        {{"--send", "VLTRACK2", "--cable", "tie"}, RunMode::Send, "tie"},
+        {{"--cable=silverlink", "--send", "a.8xp"}, RunMode::Send, "silverlink"},
+        {{"--cable", "usb"}, RunMode::Window, "usb"},
+        {{"--cable", "tie-usb", "tracks"}, RunMode::Window, "tie-usb"},
+        {{"tracks"}, RunMode::Window, ""},
+    };
+    for (const auto &c : cases) {
+        const Command command = Parse(c.arguments);
+        EXPECT_EQ(command.mode, c.mode) << c.arguments.join(u' ').toStdString() << ": " << command.error.toStdString();
+        EXPECT_EQ(command.cable, c.cable) << c.arguments.join(u' ').toStdString();
+    }
+}
+
 TEST(CommandLine, RefusesWhatItCannotRun)
 {
     struct Case {
@@ -66,13 +91,17 @@ TEST(CommandLine, RefusesWhatItCannotRun)
         {{"--export", "VLTRACK"}, "\"VLTRACK\" is not a slot (VLTRACK0 to VLTRACK9, VLTRACKA to VLTRACKZ)"},
         {{"--export", "vltrack1"}, "\"vltrack1\" is not a slot (VLTRACK0 to VLTRACK9, VLTRACKA to VLTRACKZ)"},
         {{"--check", "VLTRACK1.vlt"}, "\"VLTRACK1.vlt\" is not a slot (VLTRACK0 to VLTRACK9, VLTRACKA to VLTRACKZ)"},
-        {{"--export", "VLTRACK1", "--check", "VLTRACK1"}, "choose one of --export, --check and --import"},
+        {{"--export", "VLTRACK1", "--check", "VLTRACK1"}, "choose one of --export, --check, --import and --send"},
         {{"--export", "VLTRACK1", "--export", "VLTRACK2"}, "--export is given more than once"},
         {{"--export", "VLTRACK1", "--ticks", "5"}, "--ticks goes with --check"},
         {{"--ticks", "5"}, "--ticks goes with --check"},
         {{"--check", "VLTRACK1", "--ticks", "-1"}, "--ticks wants a number of ticks from 0 up, not \"-1\""},
         {{"--check", "VLTRACK1", "--ticks", "ten"}, "--ticks wants a number of ticks from 0 up, not \"ten\""},
         {{"--export", "VLTRACK1", "a", "b"}, "one folder or file at most, not \"a b\""},
+        {{"--send", "VLTRACK1", "--cable", "serial"}, "\"serial\" is not a link cable (usb, silverlink, tie, tie-usb)"},
+        {{"--send", "TRACK1"}, "\"TRACK1\" is neither a slot (VLTRACK0 to VLTRACK9, VLTRACKA to VLTRACKZ) nor a program file (FILE.8xp)"},
+        {{"--send", "a.8xp", "tracks"}, "--send FILE.8xp takes no folder"},
+        {{"--check", "VLTRACK1", "--cable", "tie"}, "--cable goes with --send or the window"},
         {{"a", "b"}, "one folder or file at most, not \"a b\""},
     };
     for (const Case &c : cases) {
@@ -118,7 +147,7 @@ TEST(ExitStatuses, HelpListsEveryStatusOfTheTable)
         EXPECT_EQ(help.out.count(line), 1) << line.toStdString() << "\n" << help.out.toStdString();
     }
     for (int status : {ExitSuccess, ExitOtherFailure, ExitUsage, ExitInput, ExitOutput, ExitNoScript, ExitScriptFailed,
-                       ExitNotATrack})
+                       ExitNotATrack, ExitNoCalculator, ExitRefused, ExitLinkBroken})
         EXPECT_EQ(seen.count(status), 1u) << "status " << status << " is not in the table";
     // The statuses come after the options, under their heading.
     EXPECT_LT(help.out.indexOf("--import <FILE.8xp>"), help.out.indexOf("Exit statuses of"));
