@@ -8,6 +8,7 @@
 #include "platform/widgets/TitleField.h"
 #include "testdrive/TestCar.h"
 #include "track/TrackMap.h"
+#include "link/CalculatorLink.h"
 #include "track/TrackValues.h"
 #include "window/LoadCommand.h"
 #include "window/SheetTile.h"
@@ -27,6 +28,9 @@
 
 #include <array>
 #include <cstdint>
+
+class ExportWatch;
+class ProgramSender;
 
 // The track's texts that the history keeps: the 33 numbers in file order,
 // then the title.
@@ -65,6 +69,7 @@ public:
     QPushButton *Button5; // "Save"
     QPushButton *Button4; // "Load"
     QPushButton *Button3; // "Export -> .8xp"
+    QPushButton *Button_send; // "Send": the slot's program file to the calculator
     AutoSizeLabel *Label36;
     SpinField *SE_dir;
     QGroupBox *GBchk_1, *GroupBox1, *GroupBox2, *GroupBox3;
@@ -85,6 +90,9 @@ public:
     // --- Components without a place ---------------------------------------
     QFileDialog *OpenPictureDialog1 = nullptr; // made on first use
     QTimer *Timer_mov_car;
+    ExportWatch *ExportRun;  // the export's asm.bat, watched to its end
+    ProgramSender *Transfer; // "Send"'s transfer, its thread and its progress dialog
+    LinkCable SendCable = LinkCable::Usb; // the cable "Send" uses (the command line's --cable)
 
     // --- Module-level state -----------------------------------------------
     ::TrackMap TrackMap;
@@ -136,6 +144,7 @@ public:
     void Button5Click(QObject *Sender);
     void Button4Click(QObject *Sender);
     void Button3Click(QObject *Sender);
+    void Button_sendClick(QObject *Sender);
     void SpeedButton1Click(QObject *Sender);
     void ScrollBar1Change(QObject *Sender);
     void Timer_mov_carTimer(QObject *Sender);
