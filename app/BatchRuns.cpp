@@ -1,6 +1,7 @@
 #include "app/BatchRuns.h"
 
 #include "app/ExitStatus.h"
+#include "app/LapSummary.h"
 #include "app/ProgramMessages.h"
 #include "app/TrackInput.h"
 #include "link/CalculatorLink.h"
@@ -25,19 +26,6 @@
 #include <unistd.h>
 
 namespace {
-
-// Runs a job, turning its failure into the message and the status.
-template <class Job>
-int Reported(QTextStream &err, Job &&job)
-{
-    try {
-        job();
-        return ExitSuccess;
-    } catch (const std::exception &failure) {
-        err << StandardErrorLine(ErrorMessage(failure)) << '\n';
-        return StatusOf(failure);
-    }
-}
 
 // How long --export waits for asm.bat: the script's time limit, unless
 // VELLOMAR_ASM_TIME_LIMIT gives another number of seconds.
@@ -107,9 +95,20 @@ ExitStatus StatusOfLinkFailure(LinkFailure failure)
 
 } // namespace
 
+int RunReported(QTextStream &err, const std::function<void()> &job)
+{
+    try {
+        job();
+        return ExitSuccess;
+    } catch (const std::exception &failure) {
+        err << StandardErrorLine(ErrorMessage(failure)) << '\n';
+        return StatusOf(failure);
+    }
+}
+
 int RunExport(const QString &slot, const QString &folder, QTextStream &err)
 {
-    return Reported(err, [&] {
+    return RunReported(err, [&] {
         EnterFolder(folder);
         const LimitedTrack track = ReadSlotTrack(slot);
         LineBuffer buffer;
@@ -130,24 +129,35 @@ int RunExport(const QString &slot, const QString &folder, QTextStream &err)
     });
 }
 
-int RunCheck(const QString &slot, const QString &folder, int64_t ticks, QTextStream &out, QTextStream &err)
+int RunCheck(const QString &slot, const QString &folder, int64_t ticks, int64_t laps, QTextStream &out,
+             QTextStream &err)
 {
-    return Reported(err, [&] {
+    return RunReported(err, [&] {
         EnterFolder(folder);
         const LimitedTrack track = ReadSlotTrack(slot);
         // The car of a freshly started editor's first run.
         TestCarState car;
         uint32_t randomState = 0;
+        LapRecord record(StartsInCheckpoint(track.numbers, 1));
         WatchCheckpoints(track.map, track.numbers, ticks, car, randomState, [&](int64_t tick, int k) {
             out << "tick " << tick << ": checkpoint " << k << '\n';
+            // At once, so a pipe or an interrupted run has every line so far.
+            out.flush();
+            record.enter(tick, k);
         });
+        for (const QString &line : LapSummary(record, ticks, CellOf(car), track.numbers))
+            out << line << '\n';
         out.flush();
+        if (laps > 0 && record.lapsInOrder() < laps)
+            throw CommandFailure(ExitTooFewLaps, QStringLiteral("%1 laps completed in order, not the %2 asked for")
+                                                     .arg(record.lapsInOrder())
+                                                     .arg(laps));
     });
 }
 
 int RunImport(const QString &file, const QString &folder, QTextStream &err)
 {
-    return Reported(err, [&] {
+    return RunReported(err, [&] {
         // The file is named from where the program was started.
         const ImportedTrack imported = ReadTrackProgram(file);
         EnterFolder(folder);
@@ -163,7 +173,7 @@ int RunImport(const QString &file, const QString &folder, QTextStream &err)
 
 int RunSend(const Command &command, QTextStream &err)
 {
-    return Reported(err, [&] {
+    return RunReported(err, [&] {
         QString path = command.file;
         if (path.isEmpty()) {
             EnterFolder(command.folder);
@@ -218,11 +228,12 @@ int RunWithoutWindow(const Command &command, QTextStream &out, QTextStream &err)
     case RunMode::Export:
         return RunExport(command.slot, command.folder, err);
     case RunMode::Check:
-        return RunCheck(command.slot, command.folder, command.ticks, out, err);
+        return RunCheck(command.slot, command.folder, command.ticks, command.laps, out, err);
     case RunMode::Import:
         return RunImport(command.file, command.folder, err);
     case RunMode::Send:
         return RunSend(command, err);
+    case RunMode::Picture: // drawn by RunPicture, which needs the fonts of a GUI application
     case RunMode::Window:
         break;
     }

@@ -4,6 +4,8 @@
 
 #include <QTextStream>
 
+#include <functional>
+
 // The runs of the command line that need no window: --export, --check,
 // --import, and --help, --version and a wrong command line. They call
 // track/, testdrive/ and packer/ as the window does, and report to the two
@@ -16,8 +18,11 @@ int RunWithoutWindow(const Command &command, QTextStream &out, QTextStream &err)
 int RunExport(const QString &slot, const QString &folder, QTextStream &err);
 
 // --check: the slot's track drives the test car for `ticks` ticks; a line
-// "tick T: checkpoint K" for each box entered.
-int RunCheck(const QString &slot, const QString &folder, int64_t ticks, QTextStream &out, QTextStream &err);
+// "tick T: checkpoint K" for each box entered, written out at once, then the
+// summary of the laps (LapSummary.h). With `laps` above 0, fewer laps in
+// order than that end it with ExitTooFewLaps.
+int RunCheck(const QString &slot, const QString &folder, int64_t ticks, int64_t laps, QTextStream &out,
+             QTextStream &err);
 
 // --import: the program file's track is saved as its slot's track file in
 // the folder.
@@ -28,3 +33,7 @@ int RunImport(const QString &file, const QString &folder, QTextStream &err);
 // the USB cables probed), its progress on standard error when that is a
 // terminal.
 int RunSend(const Command &command, QTextStream &err);
+
+// Runs a job of the command line, turning its failure into the message on
+// `err` and the exit status.
+int RunReported(QTextStream &err, const std::function<void()> &job);

@@ -15,15 +15,33 @@ const QCommandLineOption ExportOption(QStringLiteral("export"),
                                       QStringLiteral("SLOT"));
 const QCommandLineOption CheckOption(QStringLiteral("check"),
                                      QStringLiteral("Drive the test car over the slot's track, without a window, "
-                                                    "printing \"tick T: checkpoint K\" as it enters each box."),
+                                                    "printing \"tick T: checkpoint K\" as it enters each box, "
+                                                    "then a summary of its laps."),
                                      QStringLiteral("SLOT"));
 const QCommandLineOption TicksOption(QStringLiteral("ticks"),
-                                     QStringLiteral("Ticks of --check (default %1).").arg(DefaultCheckTicks),
+                                     QStringLiteral("Ticks of --check (default %1, at most %2).")
+                                         .arg(DefaultCheckTicks)
+                                         .arg(MaxCheckTicks),
                                      QStringLiteral("N"));
+const QCommandLineOption LapsOption(QStringLiteral("laps"),
+                                    QStringLiteral("With --check: fail with status %1 unless the car completes N "
+                                                   "laps in order (checkpoints 1, 2, 3, 4, back to 1).")
+                                        .arg(int(ExitTooFewLaps)),
+                                    QStringLiteral("N"));
 const QCommandLineOption ImportOption(QStringLiteral("import"),
                                       QStringLiteral("Write the track of a calculator program file as its "
                                                      "slot's track file."),
                                       QStringLiteral("FILE.8xp"));
+const QCommandLineOption PictureOption(QStringLiteral("picture"),
+                                       QStringLiteral("Write the slot's map as a 512 x 256 PNG picture, FILE.png "
+                                                      "(the first argument), without a window."),
+                                       QStringLiteral("SLOT"));
+const QCommandLineOption CalculatorOption(QStringLiteral("calculator"),
+                                          QStringLiteral("With --picture: the map as the calculator shows its "
+                                                         "tiles, in black and white."));
+const QCommandLineOption ElementsOption(QStringLiteral("elements"),
+                                        QStringLiteral("With --picture: the cars and checkpoints over the map, as "
+                                                       "\"Show element\" shows them."));
 
 const QCommandLineOption SendOption(QStringLiteral("send"),
                                     QStringLiteral("Send the slot's .8xp of FOLDER, or the program file "
@@ -57,8 +75,9 @@ struct Parser {
             "Vellomar Track Editor. Without an option the window opens: on FOLDER as the current folder,\n"
             "on a slot's track file FILE.vlt (in its folder, the slot selected, the track loaded) or on a\n"
             "calculator program FILE.8xp (its track loaded, unsaved). The options work in FOLDER, by\n"
-            "default the current folder."));
-        parser.addOptions({ExportOption, CheckOption, TicksOption, ImportOption, SendOption, CableOption});
+            "default the current folder; --picture writes FILE.png, named from where the program is started."));
+        parser.addOptions({ExportOption, CheckOption, TicksOption, LapsOption, ImportOption, PictureOption,
+                           CalculatorOption, ElementsOption, SendOption, CableOption});
         parser.addPositionalArgument(QStringLiteral("FOLDER|FILE"),
                                      QStringLiteral("The folder, or the file to open."), QStringLiteral("[FOLDER|FILE]"));
     }
@@ -92,26 +111,38 @@ Command ParseCommandLine(const QStringList &arguments)
         return OfMode(RunMode::Version);
 
     const bool exporting = parser.isSet(ExportOption), checking = parser.isSet(CheckOption),
-               importing = parser.isSet(ImportOption), sending = parser.isSet(SendOption);
-    if (int(exporting) + int(checking) + int(importing) + int(sending) > 1)
-        return Usage(QStringLiteral("choose one of --export, --check, --import and --send"));
-    if (parser.isSet(TicksOption) && !checking)
-        return Usage(QStringLiteral("--ticks goes with --check"));
-    if (parser.isSet(CableOption) && (exporting || checking || importing))
+               importing = parser.isSet(ImportOption), picturing = parser.isSet(PictureOption),
+               sending = parser.isSet(SendOption);
+    if (int(exporting) + int(checking) + int(importing) + int(picturing) + int(sending) > 1)
+        return Usage(QStringLiteral("choose one of --export, --check, --import, --picture and --send"));
+    for (const QCommandLineOption &option : {TicksOption, LapsOption})
+        if (parser.isSet(option) && !checking)
+            return Usage(QStringLiteral("--%1 goes with --check").arg(option.names().constFirst()));
+    for (const QCommandLineOption &option : {CalculatorOption, ElementsOption})
+        if (parser.isSet(option) && !picturing)
+            return Usage(QStringLiteral("--%1 goes with --picture").arg(option.names().constFirst()));
+    if (parser.isSet(CableOption) && (exporting || checking || importing || picturing))
         return Usage(QStringLiteral("--cable goes with --send or the window"));
     if (parser.isSet(CableOption) && !LinkCableNamed(parser.value(CableOption).toStdString()))
         return Usage(QStringLiteral("\"%1\" is not a link cable (%2)").arg(parser.value(CableOption), CableNames()));
-    for (const QCommandLineOption &option : {ExportOption, CheckOption, ImportOption, TicksOption, SendOption, CableOption})
+    for (const QCommandLineOption &option :
+         {ExportOption, CheckOption, ImportOption, TicksOption, LapsOption, PictureOption, SendOption, CableOption})
         if (parser.values(option).size() > 1)
             return Usage(QStringLiteral("--%1 is given more than once").arg(option.names().constFirst()));
-    const QStringList positional = parser.positionalArguments();
-    if (positional.size() > 1)
-        return Usage(QStringLiteral("one folder or file at most, not \"%1\"").arg(positional.join(u' ')));
+    QStringList positional = parser.positionalArguments();
 
     Command command;
     command.cable = parser.value(CableOption);
+    if (picturing) {
+        // The picture file first, then the folder.
+        if (positional.isEmpty())
+            return Usage(QStringLiteral("--picture wants the picture file: --picture SLOT FILE.png [FOLDER]"));
+        command.file = positional.takeFirst();
+    }
+    if (positional.size() > 1)
+        return Usage(QStringLiteral("one folder or file at most, not \"%1\"").arg(positional.join(u' ')));
     const QString rest = positional.value(0);
-    if (!exporting && !checking && !importing && !sending) {
+    if (!exporting && !checking && !importing && !picturing && !sending) {
         command.path = rest;
         return command;
     }
@@ -137,17 +168,27 @@ Command ParseCommandLine(const QStringList &arguments)
         command.file = parser.value(ImportOption);
         return command;
     }
-    command.mode = exporting ? RunMode::Export : RunMode::Check;
-    command.slot = parser.value(exporting ? ExportOption : CheckOption);
+    command.mode = exporting ? RunMode::Export : checking ? RunMode::Check : RunMode::Picture;
+    command.slot = parser.value(exporting ? ExportOption : checking ? CheckOption : PictureOption);
+    command.calculator = parser.isSet(CalculatorOption);
+    command.elements = parser.isSet(ElementsOption);
     if (!TrackSlots().contains(command.slot))
         return Usage(QStringLiteral("\"%1\" is not a slot (VLTRACK0 to VLTRACK9, VLTRACKA to VLTRACKZ)")
                          .arg(command.slot));
     if (checking && parser.isSet(TicksOption)) {
         bool ok = false;
         command.ticks = parser.value(TicksOption).toLongLong(&ok);
-        if (!ok || command.ticks < 0)
-            return Usage(QStringLiteral("--ticks wants a number of ticks from 0 up, not \"%1\"")
+        if (!ok || command.ticks < 0 || command.ticks > MaxCheckTicks)
+            return Usage(QStringLiteral("--ticks wants a number of ticks from 0 to %1, not \"%2\"")
+                             .arg(MaxCheckTicks)
                              .arg(parser.value(TicksOption)));
+    }
+    if (checking && parser.isSet(LapsOption)) {
+        bool ok = false;
+        command.laps = parser.value(LapsOption).toLongLong(&ok);
+        if (!ok || command.laps < 1)
+            return Usage(QStringLiteral("--laps wants a number of laps from 1 up, not \"%1\"")
+                             .arg(parser.value(LapsOption)));
     }
     return command;
 }
@@ -155,6 +196,7 @@ Command ParseCommandLine(const QStringList &arguments)
 QString CommandLineHelp()
 {
     Parser p;
-    return p.parser.helpText() + QStringLiteral("\nExit statuses of --export, --check, --import and --send:\n") +
+    return p.parser.helpText() +
+           QStringLiteral("\nExit statuses of --export, --check, --import, --picture and --send:\n") +
            ExitStatusHelp();
 }

@@ -12,10 +12,12 @@ enum ExitStatus : int {
     ExitOtherFailure = 1, // anything the others do not name
     ExitUsage = 2,        // the command line is wrong
     ExitInput = 3,        // the folder, the track file or the program file cannot be read
-    ExitOutput = 4,       // the listing or the track file cannot be written
+    ExitOutput = 4,       // the listing, the track file or the picture cannot be written
     ExitNoScript = 5,     // asm.bat is not found or does not start
     ExitScriptFailed = 6, // asm.bat fails, runs too long or leaves no new, whole program file
     ExitNotATrack = 7,    // the program file holds no exported track
+    ExitTooFewLaps = 8,   // --check --laps N: fewer than N laps in order
+    ExitNoDisplay = 9,    // no display to open the window on
     ExitNoCalculator = 10, // no link cable or no calculator found
     ExitRefused = 11,      // the calculator refused the program
     ExitLinkBroken = 12,   // the link broke or timed out
@@ -32,11 +34,13 @@ inline constexpr ExitStatusMeaning ExitStatusTable[] = {
     {ExitOtherFailure, "any other failure"},
     {ExitUsage, "the command line is wrong (an unknown option, a slot that is none of the 36)"},
     {ExitInput, "the folder, the track file or the program file cannot be read (or the track does not load)"},
-    {ExitOutput, "the listing or the track file cannot be written"},
+    {ExitOutput, "the listing, the track file or the picture cannot be written"},
     {ExitNoScript, "asm.bat is not found (in FOLDER, on PATH, installed) or does not start"},
     {ExitScriptFailed, "asm.bat fails, runs past its time limit, or leaves no new and whole program file of the "
                        "track (its own messages come first)"},
     {ExitNotATrack, "the program file holds no exported track (another type, another size, no program file)"},
+    {ExitTooFewLaps, "--check --laps N: the car did not complete N laps in order"},
+    {ExitNoDisplay, "the window finds no display to open on"},
     {ExitNoCalculator, "--send: no link cable or no calculator found (none answers)"},
     {ExitRefused, "--send: the calculator refused the program (its memory full, a program of that name it will "
                   "not replace)"},

@@ -3,6 +3,7 @@
 #include "app/BatchRuns.h"
 #include "app/CommandLine.h"
 #include "app/OpenAtStart.h"
+#include "app/PictureRun.h"
 #include "window/mm.h"
 
 #include "assets/Assets.h"
@@ -39,6 +40,18 @@ int main(int argc, char **argv)
     QTextStream out(stdout), err(stderr);
 
     const Command command = ParseCommandLine(arguments);
+    if (command.mode == RunMode::Picture) {
+        // The overlay's labels need the fonts of a GUI application, but no
+        // screen: the offscreen platform draws without a display. The tiles
+        // alone need neither.
+        if (!command.elements) {
+            QCoreApplication app(argc, argv);
+            return RunPicture(command, err);
+        }
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        QGuiApplication app(argc, argv);
+        return RunPicture(command, err);
+    }
     if (command.mode != RunMode::Window && !(command.mode == RunMode::Usage && MayHoldToolkitOptions(arguments))) {
         // No window, so no widgets and no display are needed.
         QCoreApplication app(argc, argv);
@@ -51,6 +64,8 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     fonts.wait();
     const Command windowCommand = ParseCommandLine(QCoreApplication::arguments());
+    if (windowCommand.mode == RunMode::Picture)
+        return RunPicture(windowCommand, err);
     if (windowCommand.mode != RunMode::Window)
         return RunWithoutWindow(windowCommand, out, err);
 

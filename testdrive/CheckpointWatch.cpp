@@ -29,6 +29,13 @@ bool InCheckpoint(const TrackNumbers &numbers, int k, CarCell cell) noexcept
            && cell.Row <= std::max(y1, y2);
 }
 
+bool StartsInCheckpoint(const TrackNumbers &numbers, int k) noexcept
+{
+    TestCarState car;
+    StartTestCar(car, numbers[CarXIndex(1)], numbers[CarYIndex(1)], numbers[HeadingIndex]);
+    return InCheckpoint(numbers, k, CellOf(car));
+}
+
 void WatchCheckpoints(const TrackMap &map, const TrackNumbers &numbers, int64_t ticks, TestCarState &car,
                       uint32_t &randomState, const std::function<void(int64_t tick, int k)> &entered)
 {

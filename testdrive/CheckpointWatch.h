@@ -25,6 +25,9 @@ CarCell CellOf(const TestCarState &car) noexcept;
 // rows ymin..ymax, both ends included, whichever way round they are given.
 bool InCheckpoint(const TrackNumbers &numbers, int k, CarCell cell) noexcept;
 
+// Whether the car, started as WatchCheckpoints starts it, stands in box k.
+bool StartsInCheckpoint(const TrackNumbers &numbers, int k) noexcept;
+
 // Starts the car from car 1's start with the start heading, as "test IA"
 // does, and runs `ticks` ticks over the map. After tick t (from 1) it calls
 // entered(t, k) for each box k, in the order 1..4, that the car's cell lies

@@ -93,3 +93,14 @@ QRect DrawElementOverlay(QImage &overlay, const TrackNumbers &numbers, const QFo
     }
     return drawn;
 }
+
+void DrawOverlayOnto(QImage &picture, const QImage &overlay)
+{
+    const QRect area = picture.rect() & overlay.rect();
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QRgb pixel = overlay.pixel(x, y);
+            if ((pixel & 0xffffff) != (OverlayWhite & 0xffffff))
+                picture.setPixel(x, y, pixel | 0xff000000);
+        }
+}

@@ -43,3 +43,7 @@ QFont LabelFont(const QFont &windowFont);
 // `windowFont`. Returns the part of the picture that is not white (the boxes
 // and labels).
 QRect DrawElementOverlay(QImage &overlay, const TrackNumbers &numbers, const QFont &windowFont);
+
+// Draws the overlay onto a map picture as the window shows it over the map:
+// every pixel of the overlay that is not white.
+void DrawOverlayOnto(QImage &picture, const QImage &overlay);

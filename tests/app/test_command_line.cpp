@@ -35,6 +35,11 @@ TEST(CommandLine, SelectsWhatItRunsAndItsValues)
         {{"--ticks", "0", "--check", "VLTRACK1"}, RunMode::Check, "", "VLTRACK1", "", "", 0},
         {{"--import", "VLTRACK1.8xp"}, RunMode::Import, "", "", "VLTRACK1.8xp", "", 10000},
         {{"--import", "in/x.8xp", "out"}, RunMode::Import, "", "", "in/x.8xp", "out", 10000},
+        {{"--picture", "VLTRACK1", "map.png"}, RunMode::Picture, "", "VLTRACK1", "map.png", "", 10000},
+        {{"--picture", "VLTRACKB", "out/map.png", "tracks"}, RunMode::Picture, "", "VLTRACKB", "out/map.png", "tracks",
+         10000},
+        {{"map.png", "--calculator", "--picture=VLTRACK1", "tracks"}, RunMode::Picture, "", "VLTRACK1", "map.png",
+         "tracks", 10000},
         {{"--send", "VLTRACK2"}, RunMode::Send, "", "VLTRACK2", "", "", 10000},
         {{"--send", "VLTRACK2", "tracks"}, RunMode::Send, "", "VLTRACK2", "", "tracks", 10000},
         {{"--send", "in/x.8xp"}, RunMode::Send, "", "", "in/x.8xp", "", 10000},
@@ -79,6 +84,27 @@ TEST(CommandLine, TakesTheCableOfSendAndOfTheWindow)
     }
 }
 
+TEST(CommandLine, CheckTakesTicksUpToTheirLimitAndLapsToAskFor)
+{
+    struct Case {
+        QStringList arguments;
+        int64_t ticks, laps;
+    };
+    const Case cases[] = {
+        {{"--check", "VLTRACK1"}, 10000, 0},
+        {{"--check", "VLTRACK1", "--ticks", "1000000000"}, 1000000000, 0},
+        {{"--check", "VLTRACK1", "--laps", "6"}, 10000, 6},
+        {{"--laps=7", "--check", "VLTRACK1", "tracks", "--ticks", "20000"}, 20000, 7},
+    };
+    for (const Case &c : cases) {
+        const Command command = Parse(c.arguments);
+        const std::string line = c.arguments.join(u' ').toStdString();
+        EXPECT_EQ(command.mode, RunMode::Check) << line << ": " << command.error.toStdString();
+        EXPECT_EQ(command.ticks, c.ticks) << line;
+        EXPECT_EQ(command.laps, c.laps) << line;
+    }
+}
+
 TEST(CommandLine, RefusesWhatItCannotRun)
 {
     struct Case {
@@ -91,12 +117,31 @@ TEST(CommandLine, RefusesWhatItCannotRun)
         {{"--export", "VLTRACK"}, "\"VLTRACK\" is not a slot (VLTRACK0 to VLTRACK9, VLTRACKA to VLTRACKZ)"},
         {{"--export", "vltrack1"}, "\"vltrack1\" is not a slot (VLTRACK0 to VLTRACK9, VLTRACKA to VLTRACKZ)"},
         {{"--check", "VLTRACK1.vlt"}, "\"VLTRACK1.vlt\" is not a slot (VLTRACK0 to VLTRACK9, VLTRACKA to VLTRACKZ)"},
-        {{"--export", "VLTRACK1", "--check", "VLTRACK1"}, "choose one of --export, --check, --import and --send"},
+        {{"--export", "VLTRACK1", "--check", "VLTRACK1"}, "choose one of --export, --check, --import, --picture and --send"},
+        {{"--picture", "VLTRACK1", "a.png", "--import", "x.8xp"}, "choose one of --export, --check, --import, --picture and --send"},
+        {{"--picture", "VLTRACK1"}, "--picture wants the picture file: --picture SLOT FILE.png [FOLDER]"},
+        {{"--picture", "VLTRACK", "a.png"}, "\"VLTRACK\" is not a slot (VLTRACK0 to VLTRACK9, VLTRACKA to VLTRACKZ)"},
+        {{"--picture", "VLTRACK1", "a.png", "b", "c"}, "one folder or file at most, not \"b c\""},
+        {{"--picture", "VLTRACK1", "a.png", "--picture", "VLTRACK2"}, "--picture is given more than once"},
+        {{"--calculator"}, "--calculator goes with --picture"},
+        {{"--export", "VLTRACK1", "--elements"}, "--elements goes with --picture"},
+        {{"--picture", "VLTRACK1", "a.png", "--ticks", "5"}, "--ticks goes with --check"},
         {{"--export", "VLTRACK1", "--export", "VLTRACK2"}, "--export is given more than once"},
         {{"--export", "VLTRACK1", "--ticks", "5"}, "--ticks goes with --check"},
         {{"--ticks", "5"}, "--ticks goes with --check"},
-        {{"--check", "VLTRACK1", "--ticks", "-1"}, "--ticks wants a number of ticks from 0 up, not \"-1\""},
-        {{"--check", "VLTRACK1", "--ticks", "ten"}, "--ticks wants a number of ticks from 0 up, not \"ten\""},
+        {{"--check", "VLTRACK1", "--ticks", "-1"}, "--ticks wants a number of ticks from 0 to 1000000000, not \"-1\""},
+        {{"--check", "VLTRACK1", "--ticks", "ten"}, "--ticks wants a number of ticks from 0 to 1000000000, not \"ten\""},
+        {{"--check", "VLTRACK1", "--ticks", "1000000001"},
+         "--ticks wants a number of ticks from 0 to 1000000000, not \"1000000001\""},
+        {{"--check", "VLTRACK1", "--ticks", "10000000000"},
+         "--ticks wants a number of ticks from 0 to 1000000000, not \"10000000000\""},
+        {{"--check", "VLTRACK1", "--ticks", "99999999999999999999"},
+         "--ticks wants a number of ticks from 0 to 1000000000, not \"99999999999999999999\""},
+        {{"--check", "VLTRACK1", "--laps", "0"}, "--laps wants a number of laps from 1 up, not \"0\""},
+        {{"--check", "VLTRACK1", "--laps", "six"}, "--laps wants a number of laps from 1 up, not \"six\""},
+        {{"--check", "VLTRACK1", "--laps", "1", "--laps", "2"}, "--laps is given more than once"},
+        {{"--export", "VLTRACK1", "--laps", "5"}, "--laps goes with --check"},
+        {{"--laps", "5"}, "--laps goes with --check"},
         {{"--export", "VLTRACK1", "a", "b"}, "one folder or file at most, not \"a b\""},
         {{"--send", "VLTRACK1", "--cable", "serial"}, "\"serial\" is not a link cable (usb, silverlink, tie, tie-usb)"},
         {{"--send", "TRACK1"}, "\"TRACK1\" is neither a slot (VLTRACK0 to VLTRACK9, VLTRACKA to VLTRACKZ) nor a program file (FILE.8xp)"},
@@ -111,6 +156,26 @@ TEST(CommandLine, RefusesWhatItCannotRun)
     }
 }
 
+TEST(CommandLine, PictureTakesTheViewAndTheOverlay)
+{
+    const struct {
+        QStringList options;
+        bool calculator, elements;
+    } cases[] = {
+        {{}, false, false},
+        {{"--calculator"}, true, false},
+        {{"--elements"}, false, true},
+        {{"--elements", "--calculator"}, true, true},
+    };
+    for (const auto &c : cases) {
+        const Command command = Parse(QStringList{"--picture", "VLTRACK1", "map.png"} + c.options);
+        ASSERT_EQ(command.mode, RunMode::Picture) << command.error.toStdString();
+        EXPECT_EQ(command.calculator, c.calculator) << c.options.join(u' ').toStdString();
+        EXPECT_EQ(command.elements, c.elements) << c.options.join(u' ').toStdString();
+    }
+    EXPECT_FALSE(Parse({"--export", "VLTRACK1"}).calculator);
+}
+
 // The program's own answers to --help, --version and a wrong command line.
 TEST(CommandLine, HelpVersionAndUsageFromTheProgram)
 {
@@ -118,7 +183,8 @@ TEST(CommandLine, HelpVersionAndUsageFromTheProgram)
     const ProgramRun help = RunProgram({"--help"}, folder.path());
     EXPECT_EQ(help.status, 0);
     for (const char *part : {"--export <SLOT>", "--check <SLOT>", "--ticks <N>", "--import <FILE.8xp>",
-                             "[FOLDER|FILE]", "7  the program file holds no exported track"})
+                             "[FOLDER|FILE]", "--picture <SLOT>", "--calculator", "--elements",
+                             "7  the program file holds no exported track"})
         EXPECT_TRUE(help.out.contains(QString::fromLatin1(part))) << part << "\n" << help.out.toStdString();
 
     const ProgramRun version = RunProgram({"--version"}, folder.path());
