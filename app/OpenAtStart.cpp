@@ -102,11 +102,7 @@ void OpenProgramFile(TForm1 &form, const QString &path)
     SelectSlot(form, imported.slot);
     // As "Load" applies a track file, the cursor readout aside: a program
     // has no line to show there.
-    const LoadedTrack &track = imported.track;
-    form.MapPictureChanged(ApplyLoadedMap(track, form.TrackMap, form.MapPicture, form.TileSheet));
-    form.Edit_name->setText(track.title);
-    for (int i = 0; i < NumberCount; ++i)
-        form.NumberField(i)->setValue(track.numbers[i]);
+    form.ApplyTrack(imported.track, std::nullopt);
 }
 
 void OpenFromCommandLine(TForm1 &form, const QString &path, ErrorLineWriter writeError)

@@ -148,6 +148,7 @@ void ProgramSender::progressed(std::size_t sent, std::size_t total)
     m_dialog->setMaximum(int(total));
     m_dialog->setValue(int(sent));
     m_dialog->setLabelText(QStringLiteral("Envoi de %1 à la calculatrice : %2 / %3 octets").arg(m_name).arg(sent).arg(total));
+    emit bytesShown(qint64(sent), qint64(total));
 }
 
 void ProgramSender::finished(const QString &failure, bool cancelled)

@@ -39,6 +39,8 @@ signals:
     // A send has ended (after its error box, if any): whether the program
     // reached the calculator.
     void ended(bool sent);
+    // The dialog shows `sent` of the program's `total` bytes.
+    void bytesShown(qint64 sent, qint64 total);
 
 private:
     void sendFile(const QString &slot, const QString &folder, LinkCable cable);

@@ -79,20 +79,21 @@ protected:
         return ReadProtectedProgram(QFile::encodeName(path(slot + ".8xp")).toStdString()).bytes;
     }
 
-    // Clicks "Send" and waits for its end; the largest count of bytes the
-    // dialog showed.
-    int SendAndWait(std::chrono::milliseconds limit = 30s)
+    // Clicks "Send" and waits for its end; the counts of bytes the dialog
+    // showed, in order.
+    std::vector<std::pair<qint64, qint64>> SendAndWait(std::chrono::milliseconds limit = 30s)
     {
-        int shown = -1;
+        std::vector<std::pair<qint64, qint64>> shown;
         QSignalSpy ended(form->Transfer, &ProgramSender::ended);
+        const QMetaObject::Connection watch = QObject::connect(
+            form->Transfer, &ProgramSender::bytesShown, [&](qint64 sent, qint64 total) {
+                shown.emplace_back(sent, total);
+                EXPECT_EQ(form->Transfer->dialog()->value(), sent);
+                EXPECT_EQ(form->Transfer->dialog()->maximum(), total);
+            });
         QTest::mouseClick(form->Button_send, Qt::LeftButton);
-        EXPECT_TRUE(WaitFor(
-            [&] {
-                if (QProgressDialog *dialog = form->Transfer->dialog())
-                    shown = std::max(shown, dialog->value());
-                return !ended.isEmpty();
-            },
-            limit));
+        EXPECT_TRUE(WaitFor([&] { return !ended.isEmpty(); }, limit));
+        QObject::disconnect(watch);
         return shown;
     }
 
@@ -190,14 +191,15 @@ TEST_P(WindowSendTest, TheCalculatorReceivesTheSlotsProgram)
     SetTitle(QStringLiteral("Window send"));
     const std::vector<uint8_t> program = ExportSlot(QStringLiteral("VLTRACK3"));
     VirtualCalculator calculator(GetParam().calculator, "store");
-    const int shown = SendAndWait();
+    const auto shown = SendAndWait();
     const CalculatorRecord record = calculator.finish();
     EXPECT_TRUE(boxes.empty()) << boxes.front().text.toStdString();
     EXPECT_EQ(record.name, NameBytes("VLTRACK3")) << record.errors;
     EXPECT_EQ(record.type, 6u);
     EXPECT_EQ(record.data, ProgramData(program));
     EXPECT_EQ(record.stored, "VLTRACK3");
-    EXPECT_GT(shown, 0) << "the dialog showed the bytes sent";
+    ASSERT_FALSE(shown.empty()) << "the dialog showed the bytes sent";
+    EXPECT_EQ(shown.back(), std::make_pair(qint64(ExportBlockBytes + 2), qint64(ExportBlockBytes + 2)));
     EXPECT_EQ(form->Transfer->dialog(), nullptr) << "the dialog goes with the send";
     EXPECT_TRUE(form->Button_send->isEnabled());
 }
@@ -264,7 +266,9 @@ TEST_P(WindowSendTest, CancelStopsTheSendWithoutABox)
     VirtualCalculator calculator(GetParam().calculator, "silent");
     QSignalSpy ended(form->Transfer, &ProgramSender::ended);
     QTest::mouseClick(form->Button_send, Qt::LeftButton);
-    ASSERT_TRUE(WaitFor([&] { return form->Transfer->dialog() && form->Transfer->dialog()->value() > 0; }, 10s));
+    bool counting = false;
+    QObject::connect(form->Transfer, &ProgramSender::bytesShown, [&] { counting = true; });
+    ASSERT_TRUE(WaitFor([&] { return counting; }, 10s));
     EXPECT_FALSE(form->Button_send->isEnabled()) << "one send at a time";
     auto *cancel = form->Transfer->dialog()->findChild<QPushButton *>();
     ASSERT_TRUE(cancel);
