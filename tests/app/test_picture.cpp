@@ -133,11 +133,15 @@ TEST_F(PictureFolder, EachFailureHasItsStatusAndLeavesNoPicture)
         int status;
         QString line;
     } cases[] = {
-        {{"--picture", "VLTRACK2", "map.png", tracks()}, 3, "vellomar: Impossible d'ouvrir le fichier VLTRACK2.vlt"},
+        {{"--picture", "VLTRACK2", "map.png", tracks()}, 3,
+         "vellomar: Impossible d'ouvrir le fichier " + tracks() + "/VLTRACK2.vlt: No such file or directory"},
         {{"--picture", "VLTRACK1", "map.png", startFolder("none")}, 3,
-         "vellomar: cannot enter the folder " + startFolder("none")},
-        {{"--picture", "VLTRACK1", "no/map.png", tracks()}, 4, "vellomar: Impossible de créer le fichier no/map.png"},
-        {{"--picture", "VLTRACK1", "a folder", tracks()}, 4, "vellomar: Impossible de créer le fichier a folder"},
+         "vellomar: the folder " + startFolder("none") + " does not exist"},
+        {{"--picture", "VLTRACK1", "no/map.png", tracks()}, 4,
+         "vellomar: Impossible de créer le fichier " + startFolder("no/map.png") + ": the folder " + startFolder("no")
+             + " does not exist"},
+        {{"--picture", "VLTRACK1", "a folder", tracks()}, 4,
+         "vellomar: Impossible de créer le fichier " + startFolder("a folder") + ": Is a directory"},
         {{"--picture", "VLTRACK1", "map.png", tracks(), "--calculator", "--calculator", "x"}, 2,
          "vellomar: one folder or file at most, not \"" + tracks() + " x\""},
     };
@@ -174,7 +178,8 @@ TEST_F(PictureFolder, AFullDiskLeavesTheOldPictureWhole)
     std::signal(SIGXFSZ, before);
     const QString err = QString::fromLocal8Bit(process.readAllStandardError());
     EXPECT_EQ(process.exitCode(), 4) << err.toStdString();
-    EXPECT_EQ(OwnLines(err), QStringList{"vellomar: Erreur d'écriture dans le flux"});
+    EXPECT_EQ(OwnLines(err),
+              QStringList{"vellomar: Erreur d'écriture dans le flux: " + startFolder("map.png") + ": File too large"});
     EXPECT_EQ(ReadBytes(startFolder("map.png")), "old picture");
     EXPECT_EQ(FolderEntries(startFolder()), QStringList{"map.png"});
 }
