@@ -5,6 +5,8 @@
 #include "WindowFixture.h"
 
 #include "app/PictureRun.h"
+#include "packer/ProgramFile.h"
+#include "track/ExportBlock.h"
 #include "track/CalculatorView.h"
 #include "track/TileSheet.h"
 
@@ -108,6 +110,22 @@ TEST_F(PictureFolder, WritesTheWindowsOwnMapPicture)
     // The colour picture is the map as the window drew it at load.
     EXPECT_TRUE(written[0] == colour);
     EXPECT_TRUE(written[1] == CalculatorViewOf(colour, form->TrackMap));
+}
+
+// A track opened from a program file at start shows in the calculator view
+// too, as --picture draws the same track.
+TEST_F(PictureFolder, AProgramFileOpenedAtStartShowsInTheView)
+{
+    const LimitedTrack track = ReadSlotTrackIn(tracks());
+    const QByteArray block = ExportBlock(track.title, track.map, track.numbers);
+    WriteProtectedProgram(tracks("VLTRACK1.8xp").toStdString(), "VLTRACK1",
+                          std::vector<uint8_t>(block.begin(), block.end()));
+    start(tracks("VLTRACK1.8xp"));
+    ASSERT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
+    form->CB_calculator->click();
+    QCoreApplication::processEvents();
+    const QImage screen = form->grab(form->Image2->geometry()).toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_TRUE(screen == TrackPicture(track, true, false));
 }
 
 // The folder defaults to the current one, and the picture replaces an old
