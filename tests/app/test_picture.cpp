@@ -144,7 +144,7 @@ TEST_F(PictureFolder, InTheCurrentFolderReplacingAnOldPicture)
 // left; an old picture stays as it was.
 TEST_F(PictureFolder, EachFailureHasItsStatusAndLeavesNoPicture)
 {
-    ASSERT_TRUE(QDir(startFolder()).mkdir("a folder"));
+    ASSERT_TRUE(QDir(startFolder()).mkdir("a folder.png"));
     WriteBytes(startFolder("old.png"), "old picture");
     const struct {
         QStringList arguments;
@@ -155,7 +155,10 @@ TEST_F(PictureFolder, EachFailureHasItsStatusAndLeavesNoPicture)
         {{"--picture", "VLTRACK1", "map.png", startFolder("none")}, 3,
          "vellomar: cannot enter the folder " + startFolder("none")},
         {{"--picture", "VLTRACK1", "no/map.png", tracks()}, 4, "vellomar: Impossible de créer le fichier no/map.png"},
-        {{"--picture", "VLTRACK1", "a folder", tracks()}, 4, "vellomar: Impossible de créer le fichier a folder"},
+        {{"--picture", "VLTRACK1", "a folder.png", tracks()}, 4,
+         "vellomar: Impossible de créer le fichier a folder.png"},
+        {{"--picture", "VLTRACK1", "VLTRACK1.vlt", tracks()}, 2,
+         "vellomar: the picture file of --picture ends in .png, not \"VLTRACK1.vlt\""},
         {{"--picture", "VLTRACK1", "map.png", tracks(), "--calculator", "--calculator", "x"}, 2,
          "vellomar: one folder or file at most, not \"" + tracks() + " x\""},
     };
@@ -165,8 +168,8 @@ TEST_F(PictureFolder, EachFailureHasItsStatusAndLeavesNoPicture)
         EXPECT_EQ(run.status, c.status);
         ASSERT_FALSE(OwnLines(run.err).isEmpty()) << run.err.toStdString();
         EXPECT_EQ(OwnLines(run.err).first(), c.line);
-        EXPECT_EQ(FolderEntries(startFolder()), (QStringList{"a folder", "old.png"}));
-        EXPECT_TRUE(FolderEntries(startFolder("a folder")).isEmpty());
+        EXPECT_EQ(FolderEntries(startFolder()), (QStringList{"a folder.png", "old.png"}));
+        EXPECT_TRUE(FolderEntries(startFolder("a folder.png")).isEmpty());
         EXPECT_EQ(FolderEntries(tracks()), QStringList{"VLTRACK1.vlt"});
     }
     EXPECT_EQ(ReadBytes(startFolder("old.png")), "old picture");
