@@ -4,6 +4,7 @@
 #include "app/LapSummary.h"
 #include "app/ProgramMessages.h"
 #include "app/TrackInput.h"
+#include "packer/ListingCheck.h"
 #include "packer/ProgramFile.h"
 #include "platform/AsmScript.h"
 #include "platform/LineBuffer.h"
@@ -74,6 +75,42 @@ void RunAsmScriptOf(const QString &slot, std::filesystem::file_time_type started
     }
 }
 
+// What the listing check refuses in the listing written, named by what its
+// lines hold ("VLTRACK1.asm:32: map cell column 0, row 2 holds 300"); empty
+// when it refuses nothing of the track.
+QString RefusedTrackContent(const QString &slot, const LineBuffer &listing, const LimitedTrack &track)
+{
+    constexpr int MostNamed = 8;
+    const QByteArray text = listing.toFileBytes();
+    QStringList named;
+    int more = 0;
+    for (const ListingProblem &problem : CheckListing(std::string_view(text.constData(), std::size_t(text.size())))) {
+        const ListingLine content = ListingLineContent(problem.line);
+        QStringList what;
+        for (int i = content.first; i < content.first + content.count; ++i) {
+            if (content.kind == ListingLine::Kind::MapCells) {
+                const int32_t code = track.map.read(i, content.row).value_or(0);
+                if (code < 0 || code > 255)
+                    what << QStringLiteral("map cell column %1, row %2 holds %3").arg(i).arg(content.row).arg(code);
+            } else if (content.kind == ListingLine::Kind::Numbers) {
+                const int32_t value = track.numbers[i];
+                if (value < 0 || value > 255)
+                    what << QStringLiteral("%1 is %2").arg(NumberName(i)).arg(value);
+            }
+        }
+        if (what.isEmpty())
+            continue;
+        if (named.size() == MostNamed) {
+            ++more;
+            continue;
+        }
+        named << QStringLiteral("%1:%2: %3").arg(ListingFileName(slot)).arg(problem.line).arg(what.join(u", "));
+    }
+    if (more > 0)
+        named << QStringLiteral("and %1 more lines").arg(more);
+    return named.join(QStringLiteral("; "));
+}
+
 } // namespace
 
 int RunReported(QTextStream &err, const std::function<void()> &job)
@@ -106,7 +143,17 @@ int RunExport(const QString &slot, const QString &folder, QTextStream &err)
         if (timeError)
             throw CommandFailure(ExitOutput, QStringLiteral("cannot read the time of %1: %2")
                                                  .arg(ListingFileName(slot), QString::fromLocal8Bit(timeError.message())));
-        RunAsmScriptOf(slot, started, ExportBlock(track.title, track.map, track.numbers));
+        try {
+            RunAsmScriptOf(slot, started, ExportBlock(track.title, track.map, track.numbers));
+        } catch (const CommandFailure &failure) {
+            // asm.bat refused the listing: the cells of the map (or the
+            // numbers) behind the lines it refused are named too.
+            const QString refused = failure.status() == ExitScriptFailed ? RefusedTrackContent(slot, buffer, track)
+                                                                           : QString();
+            if (refused.isEmpty())
+                throw;
+            throw CommandFailure(ExitScriptFailed, failure.detailed() + QStringLiteral("; ") + refused);
+        }
     });
 }
 

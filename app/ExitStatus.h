@@ -48,7 +48,7 @@ public:
         : EditorError(std::move(message)), m_status(status) {}
     // An error of a lower floor, with the status it ends the program with.
     CommandFailure(ExitStatus status, const EditorError &error)
-        : CommandFailure(status, error.message()) {}
+        : EditorError(error.message(), error.detailed()), m_status(status) {}
 
     ExitStatus status() const noexcept { return m_status; }
 

@@ -33,7 +33,10 @@ QString SlotOfTrackFile(const QString &path)
 
 void EnterFolderOf(const QString &path)
 {
-    if (!QDir::setCurrent(QFileInfo(path).absolutePath()))
+    const QString folder = QFileInfo(path).absolutePath();
+    if (const QString problem = FolderProblem(folder); !problem.isEmpty())
+        throw CannotOpenFile(path, problem);
+    if (!QDir::setCurrent(folder))
         throw CannotOpenFile(path);
 }
 
@@ -78,9 +81,16 @@ private:
 void OpenTrackFile(TForm1 &form, const QString &path)
 {
     const QString slot = SlotOfTrackFile(path);
-    if (slot.isEmpty())
-        throw EditorError(QStringLiteral("%1 is not the track file of a slot (VLTRACK0.vlt to VLTRACKZ.vlt)")
-                              .arg(QFileInfo(path).fileName()));
+    if (slot.isEmpty()) {
+        const QString text = QStringLiteral("%1 is not the track file of a slot (VLTRACK0.vlt to VLTRACKZ.vlt)");
+        const QFileInfo file(path);
+        // Named in full on the command line; a name that is nowhere, with no
+        // file's ending, was meant as a folder.
+        QString detailed = text.arg(QDir::toNativeSeparators(file.absoluteFilePath()));
+        if (!file.exists() && file.suffix().isEmpty())
+            detailed = FolderProblem(path);
+        throw EditorError(text.arg(file.fileName()), detailed);
+    }
     const QString previousFolder = QDir::currentPath();
     const int previousSlot = form.ComboBox_filename->currentIndex();
     EnterFolderOf(path);
@@ -102,25 +112,25 @@ void OpenProgramFile(TForm1 &form, const QString &path)
     SelectSlot(form, imported.slot);
     // As "Load" applies a track file, the cursor readout aside: a program
     // has no line to show there.
-    const LoadedTrack &track = imported.track;
-    form.MapPictureChanged(ApplyLoadedMap(track, form.TrackMap, form.MapPicture, form.TileSheet));
-    form.Edit_name->setText(track.title);
-    for (int i = 0; i < NumberCount; ++i)
-        form.NumberField(i)->setValue(track.numbers[i]);
+    form.ApplyTrack(imported.track, std::nullopt);
 }
 
 void OpenFromCommandLine(TForm1 &form, const QString &path, ErrorLineWriter writeError)
 {
     if (path.isEmpty())
         return;
-    // Told twice: on standard error and in the error box.
-    const auto report = [writeError](const QString &message) {
-        writeError(StandardErrorLine(message));
-        ShowErrorBox(message);
+    // Told twice: on standard error with the fuller text, and in the error
+    // box with the window's own.
+    const auto report = [writeError](const std::exception &error) {
+        writeError(StandardErrorLine(ErrorMessage(error)));
+        ShowErrorBox(ErrorBoxMessage(error));
     };
     if (QFileInfo(path).isDir()) {
-        if (!QDir::setCurrent(path))
-            report(QStringLiteral("cannot enter the folder %1").arg(path));
+        if (!QDir::setCurrent(path)) {
+            const QString problem = FolderProblem(path);
+            report(EditorError(QStringLiteral("cannot enter the folder %1").arg(path),
+                               problem.isEmpty() ? QStringLiteral("cannot enter the folder %1").arg(path) : problem));
+        }
         return;
     }
     new AfterFirstActivation(&form, [&form, path, report] {
@@ -130,7 +140,7 @@ void OpenFromCommandLine(TForm1 &form, const QString &path, ErrorLineWriter writ
             else
                 OpenTrackFile(form, path);
         } catch (const std::exception &error) {
-            report(ErrorMessage(error));
+            report(error);
         }
     });
 }

@@ -25,5 +25,5 @@ void OpenTrackFile(TForm1 &form, const QString &path);
 
 // A calculator program file: the current folder becomes the file's folder,
 // the slot is the program's (else the first one) and the track is applied
-// as "Load" applies a file, unsaved.
+// as "Load" applies a file, unsaved, as one step of the history.
 void OpenProgramFile(TForm1 &form, const QString &path);

@@ -33,7 +33,9 @@ void EnterFolder(const QString &folder)
 {
     if (folder.isEmpty())
         return;
-    if (!QFileInfo(folder).isDir() || !QDir::setCurrent(folder))
+    if (const QString problem = FolderProblem(folder); !problem.isEmpty())
+        throw CommandFailure(ExitInput, problem);
+    if (!QDir::setCurrent(folder))
         throw CommandFailure(ExitInput, QStringLiteral("cannot enter the folder %1").arg(folder));
 }
 
@@ -43,7 +45,10 @@ ImportedTrack ReadTrackProgram(const QString &path)
     // holds something else.
     QFile file(path);
     if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
-        throw CommandFailure(ExitInput, CannotOpenFile(path));
+    {
+        const QString reason = UnreadableReason(path);
+        throw CommandFailure(ExitInput, CannotOpenFile(path, reason.isEmpty() ? file.errorString() : reason));
+    }
     file.close();
 
     ProtectedProgram program;

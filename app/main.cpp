@@ -2,6 +2,7 @@
 // without a window (see CommandLine.h).
 #include "app/BatchRuns.h"
 #include "app/CommandLine.h"
+#include "app/DisplayStart.h"
 #include "app/OpenAtStart.h"
 #include "app/PictureRun.h"
 #include "window/mm.h"
@@ -61,7 +62,11 @@ int main(int argc, char **argv)
     // The window's toolkit takes its own options out of the arguments before
     // the rest is read again.
     FontPreload fonts;
+    // Without a display the toolkit would abort: the watch says so in one
+    // line and ends with ExitNoDisplay.
+    DisplayStartWatch displayStart;
     QApplication app(argc, argv);
+    displayStart.started();
     fonts.wait();
     const Command windowCommand = ParseCommandLine(QCoreApplication::arguments());
     if (windowCommand.mode == RunMode::Picture)

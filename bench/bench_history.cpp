@@ -18,7 +18,7 @@ bool FillWholeMap(ShownWindow &window)
     PictureControl *map = window.form->Image2;
     window.send(map, QEvent::MouseButtonPress, {100, 100}, Qt::LeftButton, Qt::LeftButton, Qt::ShiftModifier);
     window.send(map, QEvent::MouseButtonRelease, {100, 100}, Qt::LeftButton, Qt::NoButton, Qt::ShiftModifier);
-    return window.form->UndoStack->count() == 1;
+    return window.form->History->stack()->count() == 1;
 }
 
 // A left-button stroke over ten cells of a row, one move per cell.
@@ -82,7 +82,7 @@ void BM_HistoryMemoryOfStrokes(benchmark::State &state)
         ShownWindow window;
         window.form->PrimaryTile = SheetTile::at(1, 1);
         FillWholeMap(window);
-        window.form->UndoStack->clear();
+        window.form->History->stack()->clear();
         QApplication::processEvents();
         const size_t before = HeapInUse();
         for (int i = 0; i < strokes; ++i) {
@@ -91,7 +91,7 @@ void BM_HistoryMemoryOfStrokes(benchmark::State &state)
         }
         QApplication::processEvents();
         bytes = HeapInUse() - before;
-        steps = window.form->UndoStack->count();
+        steps = window.form->History->stack()->count();
     }
     state.counters["steps"] = steps;
     state.counters["bytes"] = double(bytes);

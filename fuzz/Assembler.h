@@ -9,11 +9,14 @@
 #include <QTemporaryDir>
 
 #include <fcntl.h>
-#include <spawn.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
@@ -21,8 +24,9 @@
 #include <string>
 #include <vector>
 
-extern char **environ;
-
+// The one folder of this process's assembler runs (under TMPDIR, which
+// fuzz/run.sh points into its own work folder): a fixed set of files, each
+// kept under AssemblerFileLimit, so it stays small whatever a listing asks.
 inline std::string AssemblerFolder()
 {
     static QTemporaryDir folder;
@@ -30,11 +34,19 @@ inline std::string AssemblerFolder()
     return folder.path().toStdString();
 }
 
-inline void WriteFile(const std::string &path, const std::string &bytes)
+// No file the assembler or objcopy writes grows past this, and no run of
+// theirs lasts longer than AssemblerSeconds.
+inline constexpr rlim_t AssemblerFileLimit = rlim_t(16) << 20;
+inline constexpr int AssemblerSeconds = 10;
+
+// Writes a file; false when the disk under it is full (the input is then
+// skipped), a property failure on any other error.
+inline bool WriteFile(const std::string &path, const std::string &bytes)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << bytes;
-    Check(bool(out), "writing " + path);
+    out.close();
+    return bool(out) || !SkipForFullDisk(AssemblerFolder(), "writing " + path, errno);
 }
 
 inline std::string ReadFile(const std::string &path)
@@ -43,44 +55,78 @@ inline std::string ReadFile(const std::string &path)
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-// Runs a program with its output and errors into `errors`; its exit status.
+// Runs a program with its output and errors into `errors`; its exit status,
+// or -1 when a signal ended it, it ran out of its file-size limit or it
+// ran past AssemblerSeconds (then it is killed). It dies with the target
+// too, should libFuzzer end the target on a timeout or a finding.
 inline int Run(std::vector<std::string> args, const std::string &errors)
 {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
     std::vector<char *> argv;
     for (std::string &a : args)
         argv.push_back(a.data());
     argv.push_back(nullptr);
-    pid_t pid;
-    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    Check(spawned == 0, "starting " + args[0]);
-    // libFuzzer's timer signal interrupts the wait: wait again.
+    const pid_t parent = getpid();
+    const pid_t pid = fork();
+    Check(pid >= 0, "starting " + args[0]);
+    if (pid == 0) {
+        // Only calls that are safe after fork() from here on.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent)
+            _exit(127);
+        const struct rlimit fileSize {AssemblerFileLimit, AssemblerFileLimit};
+        const struct rlimit cpu {AssemblerSeconds, AssemblerSeconds};
+        setrlimit(RLIMIT_FSIZE, &fileSize);
+        setrlimit(RLIMIT_CPU, &cpu);
+        const int out = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        if (out < 0 || dup2(out, 1) < 0 || dup2(out, 2) < 0)
+            _exit(127);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    // Waited for up to its time; libFuzzer's timer signal interrupts the
+    // wait, which then goes on.
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0)
-        Check(errno == EINTR, "waiting for " + args[0]);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(AssemblerSeconds);
+    for (;;) {
+        const pid_t done = waitpid(pid, &status, WNOHANG);
+        if (done == pid)
+            break;
+        Check(done == 0 || errno == EINTR, "waiting for " + args[0]);
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(pid, SIGKILL);
+            while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+            }
+            return -1;
+        }
+        usleep(200);
+    }
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 127)
+        PropertyFailed("cannot run " + args[0]);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 // The bytes the assembler makes of a listing, as asm.bat runs it (after its
 // backslash rewriting, which the caller does), or
-// nothing when it refuses the listing; `messages` gets what it said.
+// nothing when it refuses the listing, when a run of it or of objcopy ran
+// out of its limits, or when the disk is full; `messages` gets what it said.
 inline std::optional<std::string> Assemble(const std::string &listing, std::string *messages = nullptr)
 {
     const std::string dir = AssemblerFolder();
-    WriteFile(dir + "/listing.s", listing);
+    if (!WriteFile(dir + "/listing.s", listing))
+        return std::nullopt;
     const int as = Run({"z80-unknown-coff-as", "--fatal-warnings", "-o", dir + "/listing.o", dir + "/listing.s"},
                        dir + "/as.txt");
     if (messages)
         *messages = ReadFile(dir + "/as.txt");
     if (as != 0)
         return std::nullopt;
-    Check(Run({"z80-unknown-coff-objcopy", "-O", "binary", dir + "/listing.o", dir + "/listing.bin"},
-              dir + "/objcopy.txt") == 0,
-          "objcopy failed: " + ReadFile(dir + "/objcopy.txt"));
+    const int objcopy = Run({"z80-unknown-coff-objcopy", "-O", "binary", dir + "/listing.o", dir + "/listing.bin"},
+                            dir + "/objcopy.txt");
+    if (objcopy == -1)
+        return std::nullopt;
+    if (objcopy != 0 && FileSystemFull(dir))
+        return std::nullopt;
+    Check(objcopy == 0, "objcopy failed: " + ReadFile(dir + "/objcopy.txt"));
     return ReadFile(dir + "/listing.bin");
 }
 

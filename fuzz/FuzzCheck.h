@@ -1,10 +1,14 @@
 #pragma once
 
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <set>
 #include <string>
 #include <string_view>
+
+#include <sys/statvfs.h>
 
 // What the fuzz targets share: a property that does not hold prints what was
 // seen and aborts, which libFuzzer reports as a finding and saves the input.
@@ -37,6 +41,32 @@ inline void Check(bool holds, const std::string &what)
 {
     if (!holds)
         PropertyFailed(what);
+}
+
+// Whether the file system holding `path` is full: less than a megabyte or no
+// file left for an unprivileged writer. A write that fails there is the
+// environment's failure, not the code's, and makes no finding.
+inline bool FileSystemFull(const std::string &path)
+{
+    struct statvfs status {};
+    if (::statvfs(path.c_str(), &status) != 0)
+        return false;
+    return uint64_t(status.f_bavail) * status.f_frsize < (uint64_t(1) << 20) || status.f_favail == 0;
+}
+
+// A write a target made failed: no finding when the disk under `folder` is
+// full or the error says so (the caller then skips the input), a property
+// failure otherwise. Returns whether to skip.
+inline bool SkipForFullDisk(const std::string &folder, const std::string &what, int error = 0)
+{
+    if (error == ENOSPC || error == EDQUOT || error == EFBIG || FileSystemFull(folder)) {
+        static bool told = false;
+        if (!told)
+            std::fprintf(stderr, "skipped: %s failed on a full disk (%s), no finding\n", what.c_str(), folder.c_str());
+        told = true;
+        return true;
+    }
+    PropertyFailed(what + " failed");
 }
 
 // Properties the current code does not meet yet, each waiting for its fix.

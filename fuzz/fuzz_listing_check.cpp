@@ -10,13 +10,15 @@
 // labels, is one of the byte forms: a byte list (db, defb, defm, byte,
 // dc.b), a byte fill (ds, defs, ds.b, space, skip, dcb.b), ".fill", an
 // alignment or origin whose gap is filled (align, balign, p2align, org), an
-// ".include"; or none of them.
+// ".include", a fill of wider pieces (".zero", ".ds.w", ".dcb.l", ...), a
+// repeat (".rept", ".irp", ".irpc", ".endr"), a ".macro", an ".incbin"; or
+// none of them.
 // - a refused listing names a line of a statement in one of those forms
 //   (the check reads a lone CR as a line end even inside a comment, a piece
 //   there counts too);
 // - in an accepted listing, every number written where the assembler makes
 //   a byte of it (a byte list, the fill byte) lies in 0..255 as written, in
-//   either reading of a lone CR, and no ".include" is left;
+//   either reading of a lone CR, and no ".include" nor ".macro" is left;
 // - a sample of the accepted listings (one in eight, chosen by the input's
 //   hash, so a finding replays; all of them with VL_FUZZ_ASSEMBLE_ALL=1) is
 //   assembled as asm.bat assembles it: when every statement that makes
@@ -155,7 +157,9 @@ std::vector<Statement> Statements(std::string_view text)
     return statements;
 }
 
-enum class Form { None, List, Fill, SizedFill, Align, Include };
+// Beyond the byte forms, those that make many bytes of one line: fills of
+// wider pieces, repeats (up to their ".endr"), macros, included binary files.
+enum class Form { None, List, Fill, SizedFill, Align, Include, WideFill, Repeat, RepeatEnd, Macro, IncBin };
 
 // The directive of a statement behind its labels ("name:", "\"name\":"),
 // with the text after it.
@@ -198,6 +202,19 @@ Form FormOf(std::string_view statement, std::string_view *arguments)
         for (const char *align : {"align", "balign", "p2align", "org"})
             if (name == align)
                 return Form::Align;
+        for (const char *wide : {"zero", "dcb", "ds.w", "dcb.w", "ds.l", "ds.s", "dcb.l", "dcb.s", "ds.d", "dcb.d",
+                                 "ds.x", "ds.p", "dcb.x", "dcb.p"})
+            if (name == wide)
+                return Form::WideFill;
+        for (const char *repeat : {"rept", "rep", "irp", "irpc"})
+            if (name == repeat)
+                return Form::Repeat;
+        if (name == "endr")
+            return Form::RepeatEnd;
+        if (name == "macro")
+            return Form::Macro;
+        if (name == "incbin")
+            return Form::IncBin;
         return name == "include" ? Form::Include : Form::None;
     }
 }
@@ -249,7 +266,12 @@ std::optional<std::string> BytesOf(std::string_view text, const Statement &state
     const Form form = FormOf(text, &arguments);
     *made = form != Form::None;
     Check(form != Form::Include, "accepted an included file on line " + std::to_string(statement.first));
+    Check(form != Form::Macro, "accepted a macro on line " + std::to_string(statement.first));
     if (form == Form::None)
+        return std::nullopt;
+    // Bytes this model does not lay out (a repeat makes those of its body
+    // again).
+    if (form == Form::WideFill || form == Form::Repeat || form == Form::RepeatEnd || form == Form::IncBin)
         return std::nullopt;
     std::optional<std::string> bytes = std::string();
     if (form == Form::List) {

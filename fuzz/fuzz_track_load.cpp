@@ -21,11 +21,19 @@ namespace {
 
 // The slots, in a temporary folder: the folder goes in front of the slot, so
 // the current folder (where libFuzzer keeps its files) stays.
-QString InFolder(const char *slot)
+const QTemporaryDir &TemporaryFolder()
 {
     static QTemporaryDir folder;
     Check(folder.isValid(), "a temporary folder");
-    return folder.filePath(QString::fromLatin1(slot));
+    return folder;
+}
+std::string Folder()
+{
+    return TemporaryFolder().path().toStdString();
+}
+QString InFolder(const char *slot)
+{
+    return TemporaryFolder().filePath(QString::fromLatin1(slot));
 }
 const QString Slot = InFolder("VLTRACK0");
 const QString SavedSlot = InFolder("VLTRACK1");
@@ -135,9 +143,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size)
 {
     {
         QFile file(TrackFileName(Slot));
-        Check(file.open(QIODevice::WriteOnly | QIODevice::Truncate)
-                  && file.write(reinterpret_cast<const char *>(data), qint64(size)) == qint64(size),
-              "writing the input as the track file");
+        const bool written = file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+                             && file.write(reinterpret_cast<const char *>(data), qint64(size)) == qint64(size)
+                             && file.flush();
+        if (!written && SkipForFullDisk(Folder(), "writing the input as the track file"))
+            return 0;
     }
     const Expected expected = ByTheRules(data, size);
     static const Track before = Before();
@@ -169,15 +179,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size)
     RenderMap(rendered, track.map, Sheet());
     Check(track.picture == rendered, "the map picture does not show the loaded map");
 
-    // Saved back, the track loads to itself.
-    SaveTrack(SavedSlot, buffer, track.map, track.title, track.numbers);
+    // Saved back, the track loads to itself. A save that fails on a full
+    // disk is the environment's failure, not a finding.
+    const auto save = [&](const QString &slot, const Track &saved) {
+        try {
+            SaveTrack(slot, buffer, saved.map, saved.title, saved.numbers);
+            return true;
+        } catch (const EditorError &error) {
+            return !SkipForFullDisk(Folder(), "saving the track (" + error.message().toStdString() + ")");
+        }
+    };
+    if (!save(SavedSlot, track))
+        return 0;
     Track again = before;
     Load(SavedSlot, again);
     Check(again.map == track.map, "the saved map loads differently");
     Check(again.title == track.title, "the saved title loads differently");
     Check(again.numbers == track.numbers, "the saved numbers load differently");
     Check(again.picture == track.picture, "the saved map draws differently");
-    SaveTrack(ResavedSlot, buffer, again.map, again.title, again.numbers);
+    if (!save(ResavedSlot, again))
+        return 0;
     Check(Bytes(ResavedSlot) == Bytes(SavedSlot), "saving the reloaded track writes other bytes");
     return 0;
 }

@@ -21,6 +21,12 @@ findings=$build/fuzz-findings
 mkdir -p "$findings"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# The targets keep their temporary files in the run's own folder, removed at
+# its end, and no file of theirs or of the programs they start (the
+# assembler) grows past 256 MiB: a run cannot fill a disk.
+mkdir -p "$work/tmp"
+export TMPDIR=$work/tmp
+ulimit -f $((256 * 1024))
 
 targets=${FUZZ_TARGETS:-$(cd "$build/fuzz" && ls fuzz_* | grep -v '\.' || true)}
 [ -n "$targets" ] || { echo "fuzz/run.sh: no fuzz targets in $build/fuzz" >&2; exit 1; }

@@ -1,4 +1,4 @@
-#!/bin/sh
+#!/bin/bash
 # asm.bat SLOT - turns the listing SLOT.asm of the current folder into SLOT.8xp,
 # the calculator's protected program named SLOT. The editor's export starts it
 # after writing the listing; it can be run by hand as well.
@@ -24,10 +24,19 @@ esac
 listing=$slot.asm
 program=$slot.8xp
 
+# Nothing the tools write may grow past 2 MiB (2048 blocks of 1024 bytes,
+# bash's unit): far more than any program file and its steps need, far less
+# than a disk. A limit already lower stays.
+ulimit -f 2048 2>/dev/null || :
+
 work=
 finish() {
     status=$?
-    [ -z "$work" ] || rm -rf "$work"
+    # A work folder that cannot be removed is worth a warning, not the loss
+    # of a program file written whole.
+    if [ -n "$work" ] && ! rm -rf "$work"; then
+        echo "asm.bat: warning: cannot remove the work folder $work" >&2
+    fi
     [ "$status" -eq 0 ] || rm -f "$program"
     exit "$status"
 }

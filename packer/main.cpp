@@ -2,8 +2,9 @@
 //
 //   vellomar-pack check LISTING.asm [NAME]
 //       refuses a listing whose byte definitions hold anything but strings
-//       and numbers 0..255 (the assembler would wrap them); messages name
-//       the listing NAME, by default its path;
+//       and numbers 0..255 (the assembler would wrap them), or that would
+//       make more bytes than a calculator program holds; messages name the
+//       listing NAME, by default its path;
 //   vellomar-pack pack NAME BYTES OUT.8xp
 //       writes the assembled bytes as the protected program NAME.
 //
@@ -46,7 +47,9 @@ int Check(const std::string &path, const std::string &listing)
     for (const ListingProblem &problem : problems)
         std::cerr << listing << ':' << problem.line << ": " << problem.message << '\n';
     if (!problems.empty()) {
-        std::cerr << "vellomar-pack: " << listing << " refused: every byte must be a number from 0 to 255\n";
+        std::cerr << "vellomar-pack: " << listing
+                  << " refused: every byte must be a number from 0 to 255, and all of them must fit a calculator "
+                     "program\n";
         return 1;
     }
     return 0;

@@ -17,22 +17,27 @@ bool IsBlank(const QImage &picture, int column, int row)
     return true;
 }
 
-} // namespace
-
-void CellChanges::noteBefore(const TrackMap &map, const QImage &picture, const MapCell &cell)
+bool Unchanged(int32_t before, int32_t after, bool wasBlank)
 {
-    const std::optional<int32_t> code = map.read(cell.column, cell.row);
-    if (!code)
-        return;
-    const auto index = uint16_t(TrackMap::CellIndex(cell.column, cell.row));
-    m_cells.push_back({*code, *code, index, IsBlank(picture, cell.column, cell.row)});
+    return before == after && !wasBlank;
 }
 
-void CellChanges::settle(const TrackMap &map)
+} // namespace
+
+void CellChanges::note(const TrackMap &map, const QImage &picture, const MapCell &cell, int32_t code)
 {
-    for (Cell &c : m_cells)
-        c.after = *map.read(TrackMap::ColumnOfCell(c.index), TrackMap::RowOfCell(c.index));
-    std::erase_if(m_cells, [](const Cell &c) { return c.before == c.after && !c.wasBlank; });
+    const std::optional<int32_t> before = map.read(cell.column, cell.row);
+    if (!before)
+        return;
+    const auto index = uint16_t(TrackMap::CellIndex(cell.column, cell.row));
+    const bool wasBlank = IsBlank(picture, cell.column, cell.row);
+    m_cells.push_back({*before, code, index, wasBlank});
+}
+
+void CellChanges::dropUnchanged()
+{
+    if (std::erase_if(m_cells, [](const Cell &c) { return Unchanged(c.before, c.after, c.wasBlank); }) != 0)
+        m_cells.shrink_to_fit();
 }
 
 void CellChanges::absorb(const CellChanges &later)
@@ -40,10 +45,14 @@ void CellChanges::absorb(const CellChanges &later)
     for (const Cell &c : later.m_cells) {
         const auto known = std::find_if(m_cells.begin(), m_cells.end(),
                                         [&c](const Cell &mine) { return mine.index == c.index; });
-        if (known != m_cells.end())
+        if (known != m_cells.end()) {
             known->after = c.after;
-        else
-            m_cells.push_back(c);
+            continue;
+        }
+        // One cell at a time: a stroke grows cell by cell and keeps no
+        // room it does not use.
+        m_cells.reserve(m_cells.size() + 1);
+        m_cells.push_back(c);
     }
 }
 
@@ -58,10 +67,10 @@ std::vector<QRect> CellChanges::apply(bool forward, bool blanks, TrackMap &map, 
         if (!forward && blanks && c.wasBlank) {
             const int left = column * TileSize, top = row * TileSize;
             FillRect(picture, left, top, left + TileSize, top + TileSize, qRgb(255, 255, 255));
+            map.write(column, row, code);
         } else {
-            PaintCell(picture, column, row, code, sheet);
+            PaintTile(picture, map, {column, row}, code, sheet);
         }
-        map.write(column, row, code);
         drawn.push_back({column, row});
     }
     return CellsArea(drawn);

@@ -15,21 +15,22 @@
 // kept, never a whole map.
 class CellChanges {
 public:
-    // Notes the present state of a cell about to change (each cell once); a
-    // cell off the map is skipped.
-    void noteBefore(const TrackMap &map, const QImage &picture, const MapCell &cell);
-    // Takes the codes after the change and drops the cells that did not
-    // change (same code, picture not blank before).
-    void settle(const TrackMap &map);
+    // Notes the present state of a cell about to take `code` (each cell
+    // once); a cell off the map is skipped.
+    void note(const TrackMap &map, const QImage &picture, const MapCell &cell, int32_t code);
+    // Once the change has been made: drops the cells that did not change
+    // (same code, picture not blank before).
+    void dropUnchanged();
 
     // Merges a later change of the same action: a cell changed by both keeps
     // its first state before and takes the later one after.
     void absorb(const CellChanges &later);
 
-    // Puts the cells back as they were (or, forward, as they became) in the
-    // map and its picture, and returns the picture's pixels drawn. Going
-    // back, a cell that was blank is made white again only with `blanks`
-    // (not once the whole map has been drawn since).
+    // Puts the cells back as they were (or, forward, as they become: each
+    // cell noted is drawn, changed or not) in the map and its picture, and
+    // returns the picture's pixels drawn. Going back, a cell that was blank
+    // is made white again only with `blanks` (not once the whole map has been
+    // drawn since).
     std::vector<QRect> apply(bool forward, bool blanks, TrackMap &map, QImage &picture,
                              const QImage &sheet) const;
 

@@ -1,35 +1,36 @@
 #include "window/FieldEditCommand.h"
 
-#include "window/mm.h"
-
-namespace {
-
-// Above the ids of the map's steps; one id per field.
-constexpr int FirstFieldId = 100;
-
-} // namespace
-
-FieldEditCommand::FieldEditCommand(TForm1 &form, int field, QString before, QString after)
-    : TrackCommand(form, true), m_field(field), m_before(std::move(before)), m_after(std::move(after))
+FieldEditCommand::FieldEditCommand(TrackTarget &target, int field, QString before, QString after)
+    : TrackCommand(target), m_field(field), m_before(std::move(before)), m_after(std::move(after))
 {
     setText(QStringLiteral("Edit"));
 }
 
+void FieldEditCommand::redo()
+{
+    // The user's own edit is recorded once made: the field shows it already
+    // and is left alone (its cursor and selection stay where they are).
+    if (m_target.text(m_field) != m_after)
+        m_target.setText(m_field, m_after);
+}
+
+void FieldEditCommand::undo()
+{
+    m_target.setText(m_field, m_before);
+}
+
 int FieldEditCommand::id() const
 {
-    return isOpen() ? FirstFieldId + m_field : -1;
+    return FieldEditCommandId;
 }
 
 bool FieldEditCommand::mergeWith(const QUndoCommand *other)
 {
-    // The same id: the next change of this field, still being edited. An
-    // edit that comes back to the text it began with is no step at all.
-    m_after = static_cast<const FieldEditCommand *>(other)->m_after;
+    const auto *next = static_cast<const FieldEditCommand *>(other);
+    if (next->m_field != m_field || !Continues(other))
+        return false;
+    // An edit that comes back to the text it began with is no step at all.
+    m_after = next->m_after;
     setObsolete(m_after == m_before);
     return true;
-}
-
-void FieldEditCommand::apply(bool forward)
-{
-    m_form.SetTrackText(m_field, forward ? m_after : m_before);
 }

@@ -1,33 +1,43 @@
 #include "window/LoadCommand.h"
 
-#include "window/mm.h"
-
-LoadCommand::LoadCommand(TForm1 &form, CellChanges cells, Texts before, Texts after, int drawingBefore)
-    : TrackCommand(form), m_cells(std::move(cells)), m_before(std::move(before)), m_after(std::move(after)),
-      m_drawingBefore(drawingBefore), m_drawingAfter(form.WholeMapDrawings)
+LoadCommand::LoadCommand(TrackTarget &target, const LoadedTrack &track, std::optional<QString> readout)
+    : TrackCommand(target), m_track(track), m_readout(std::move(readout)), m_drawingBefore(target.wholeMapDrawings)
 {
     setText(QStringLiteral("Load"));
-    m_cells.shrink();
+    for (int y = 0; y < TrackMap::Rows; ++y)
+        for (int x = 0; x < TrackMap::Columns; ++x)
+            m_cells.note(target.map, target.picture, {x, y}, track.codes[TrackMap::CellIndex(x, y)]);
+    for (int i = 0; i < TrackTextCount; ++i)
+        m_textsBefore.push_back(target.text(i));
+    m_readoutBefore = target.readout();
 }
 
-void LoadCommand::apply(bool forward)
+void LoadCommand::redo()
 {
-    // In the load's own order: the readout, the map, the title, the numbers.
-    const Texts &texts = forward ? m_after : m_before;
-    m_form.Label1->setText(texts.readout);
-    if (forward) {
-        // Every cell the load drew and the map lacks is drawn again.
-        m_form.ApplyCellChanges(m_cells, true, false);
-        m_form.WholeMapDrawings = m_drawingAfter;
-    } else {
-        // Unless the whole map has been drawn since, the map is shown again
-        // as the load found it, blank cells included.
-        const bool asFound = m_form.WholeMapDrawings == m_drawingAfter;
-        m_form.ApplyCellChanges(m_cells, false, asFound);
-        if (asFound)
-            m_form.WholeMapDrawings = m_drawingBefore;
-    }
-    m_form.SetTrackText(TrackTextCount - 1, texts.fields.back());
-    for (int i = 0; i < TrackTextCount - 1; ++i)
-        m_form.SetTrackText(i, texts.fields[i]);
+    // In the order of a load: the readout, the map (every cell drawn), the
+    // title, then the numbers, each field raising its change event where its
+    // text changes and limiting its number as it does for any setting.
+    if (m_readout)
+        m_target.setReadout(*m_readout);
+    m_target.repaint(ApplyLoadedMap(m_track, m_target.map, m_target.picture, m_target.sheet));
+    m_drawingAfter = ++m_target.wholeMapDrawings;
+    m_target.setText(TitleText, m_track.title);
+    for (int i = 0; i < NumberCount; ++i)
+        m_target.setNumber(i, m_track.numbers[i]);
+    m_cells.dropUnchanged();
+}
+
+void LoadCommand::undo()
+{
+    if (m_readout)
+        m_target.setReadout(m_readoutBefore);
+    // Unless the whole map has been drawn since, the map is shown again as
+    // the load found it, blank cells included.
+    const bool asFound = m_target.wholeMapDrawings == m_drawingAfter;
+    m_target.applyCells(m_cells, false, asFound);
+    if (asFound)
+        m_target.wholeMapDrawings = m_drawingBefore;
+    m_target.setText(TitleText, m_textsBefore.back());
+    for (int i = 0; i < NumberCount; ++i)
+        m_target.setText(i, m_textsBefore[i]);
 }

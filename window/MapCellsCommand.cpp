@@ -1,10 +1,6 @@
 #include "window/MapCellsCommand.h"
 
-#include "window/mm.h"
-
 namespace {
-
-constexpr int OpenStrokeId = 1;
 
 QString KindText(MapCellsCommand::Kind kind)
 {
@@ -21,31 +17,35 @@ QString KindText(MapCellsCommand::Kind kind)
 
 } // namespace
 
-MapCellsCommand::MapCellsCommand(TForm1 &form, Kind kind, CellChanges cells)
-    : TrackCommand(form, kind == Stroke), m_cells(std::move(cells)), m_drawing(form.WholeMapDrawings)
+MapCellsCommand::MapCellsCommand(TrackTarget &target, Kind kind, CellChanges cells)
+    : TrackCommand(target), m_kind(kind), m_drawing(target.wholeMapDrawings), m_cells(std::move(cells))
 {
     setText(KindText(kind));
 }
 
+void MapCellsCommand::redo()
+{
+    // Every cell noted is drawn (a trail dot over an unchanged tile goes);
+    // only the changed ones are kept, and a change of none is no step.
+    m_target.applyCells(m_cells, true, false);
+    m_cells.dropUnchanged();
+    setObsolete(m_cells.empty());
+}
+
+void MapCellsCommand::undo()
+{
+    m_target.applyCells(m_cells, false, m_target.wholeMapDrawings == m_drawing);
+}
+
 int MapCellsCommand::id() const
 {
-    return isOpen() ? OpenStrokeId : -1;
+    return m_kind == Stroke ? StrokeCommandId : -1;
 }
 
 bool MapCellsCommand::mergeWith(const QUndoCommand *other)
 {
-    // Only an open stroke has this id, so `other` is the stroke's next cell.
+    if (!Continues(other))
+        return false;
     m_cells.absorb(static_cast<const MapCellsCommand *>(other)->m_cells);
     return true;
-}
-
-void MapCellsCommand::close()
-{
-    TrackCommand::close();
-    m_cells.shrink();
-}
-
-void MapCellsCommand::apply(bool forward)
-{
-    m_form.ApplyCellChanges(m_cells, forward, m_form.WholeMapDrawings == m_drawing);
 }

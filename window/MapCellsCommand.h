@@ -3,22 +3,22 @@
 #include "window/CellChanges.h"
 #include "window/TrackCommand.h"
 
-// One stroke, "Area" stamp or fill: the map cells it changed. A stroke stays
-// open, taking in each further cell it paints, until its button goes up.
+// One stroke, "Area" stamp or fill: the map cells it changes. A stroke grows
+// by each further cell it paints while its button is held.
 class MapCellsCommand : public TrackCommand {
 public:
     enum Kind { Stroke, Stamp, Fill };
 
-    MapCellsCommand(TForm1 &form, Kind kind, CellChanges cells);
+    // `cells`: each cell noted with the code it is to take.
+    MapCellsCommand(TrackTarget &target, Kind kind, CellChanges cells);
 
+    void redo() override;
+    void undo() override;
     int id() const override;
     bool mergeWith(const QUndoCommand *other) override;
-    void close() override;
-
-protected:
-    void apply(bool forward) override;
 
 private:
+    Kind m_kind;
+    int m_drawing; // the target's whole-map drawings when the cells changed
     CellChanges m_cells;
-    int m_drawing; // the form's WholeMapDrawings when the cells changed
 };

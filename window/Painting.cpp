@@ -15,38 +15,30 @@ QString CellReadout(const MapCell &cell)
     return QString::number(cell.column) + u',' + QString::number(cell.row);
 }
 
-QRect PaintTile(QImage &picture, TrackMap &map, const MapCell &cell, const SheetTile &tile, const QImage &sheet)
+QRect PaintTile(QImage &picture, TrackMap &map, const MapCell &cell, int32_t code, const QImage &sheet)
 {
     if (!TrackMap::contains(cell.column, cell.row))
         return {};
-    const QRect changed = PaintCell(picture, cell.column, cell.row, SheetCode(tile.column, tile.row), sheet);
-    map.write(cell.column, cell.row, tile.code);
+    const QRect changed = PaintCell(picture, cell.column, cell.row, code, sheet);
+    map.write(cell.column, cell.row, code);
     return changed;
 }
 
-QRect StampBlock(QImage &picture, TrackMap &map, const MapCell &cell, const SheetTile &topLeft,
-                 const SheetTile &bottomRight, const QImage &sheet)
+std::vector<CellCode> StampedCells(const MapCell &cell, const SheetTile &topLeft, const SheetTile &bottomRight)
 {
-    const int width = bottomRight.column - topLeft.column + 1;
-    const int height = bottomRight.row - topLeft.row + 1;
-    if (width < 1 || height < 1)
-        return {};
-
-    // Each tile as PaintCell draws it, so a part of the block that a smaller
-    // sheet does not cover is drawn black as a lone tile there would be; the
-    // picture clips what lies past its edges.
-    QRect changed;
-    for (int i = 0; i < width; ++i)
-        for (int j = 0; j < height; ++j) {
-            const int32_t code = SheetCode(topLeft.column + i, topLeft.row + j);
-            changed |= PaintCell(picture, cell.column + i, cell.row + j, code, sheet);
-            map.write(cell.column + i, cell.row + j, code);
-        }
-    return changed;
+    std::vector<CellCode> cells;
+    for (int j = 0; j <= bottomRight.row - topLeft.row; ++j)
+        for (int i = 0; i <= bottomRight.column - topLeft.column; ++i)
+            if (TrackMap::contains(cell.column + i, cell.row + j))
+                cells.push_back({{cell.column + i, cell.row + j}, SheetCode(topLeft.column + i, topLeft.row + j)});
+    return cells;
 }
 
 std::vector<QRect> CellsArea(const std::vector<MapCell> &cells)
 {
+    // A stroke's cell at a time: no map to look over.
+    if (cells.size() == 1)
+        return {QRect(cells[0].column * TileSize, cells[0].row * TileSize, TileSize, TileSize)};
     bool marked[TrackMap::Rows][TrackMap::Columns] = {};
     for (const MapCell &cell : cells)
         marked[cell.row][cell.column] = true;

@@ -10,8 +10,8 @@
 #include <vector>
 
 // Painting the map: the cell under a pointer position, the readout of it,
-// laying a chosen tile into one cell and stamping a block of sheet tiles.
-// Each painting function keeps the map and its picture in step and returns
+// laying a tile code into one cell and the cells a stamp of a block of sheet
+// tiles changes. Painting keeps the map and its picture in step and returns
 // the picture's pixels it changed, so the window repaints only those.
 
 // A cell of the map, possibly off the map.
@@ -30,17 +30,23 @@ MapCell CellAt(int x, int y);
 // The readout of a cell: column and row joined by "," ("12,5", "-1,5").
 QString CellReadout(const MapCell &cell);
 
-// Lays `tile` into `cell`: its sheet pixels onto the picture, its code into
-// the map. A cell off the map changes nothing.
-QRect PaintTile(QImage &picture, TrackMap &map, const MapCell &cell, const SheetTile &tile, const QImage &sheet);
+// A cell and the code it is to take.
+struct CellCode {
+    MapCell cell;
+    int32_t code = 0;
+};
+
+// Lays the tile of `code` into `cell`: its sheet pixels onto the picture
+// (PaintCell), the code into the map. A cell off the map changes nothing.
+QRect PaintTile(QImage &picture, TrackMap &map, const MapCell &cell, int32_t code, const QImage &sheet);
 
 // The picture's pixels of these cells (each on the map, each once), as a few
 // rectangles: runs of cells along a row, stacked where rows repeat them.
 std::vector<QRect> CellsArea(const std::vector<MapCell> &cells);
 
-// Stamps the block of sheet tiles from `topLeft` to `bottomRight` with its
-// top-left tile on `cell`. An empty block (bottomRight left of or above
-// topLeft) changes nothing; cells of the block off the map are dropped while
+// What stamping the block of sheet tiles from `topLeft` to `bottomRight`
+// with its top-left tile on `cell` lays: each cell of the block with the code
+// of its sheet tile, row by row. An empty block (bottomRight left of or above
+// topLeft) lays nothing; cells of the block off the map are dropped while
 // the others are stamped.
-QRect StampBlock(QImage &picture, TrackMap &map, const MapCell &cell, const SheetTile &topLeft,
-                 const SheetTile &bottomRight, const QImage &sheet);
+std::vector<CellCode> StampedCells(const MapCell &cell, const SheetTile &topLeft, const SheetTile &bottomRight);

@@ -1,41 +1,36 @@
 #pragma once
 
+#include "window/TrackTarget.h"
+
 #include <QUndoCommand>
 
-#include <utility>
 
-class TForm1;
+// The ids of the commands that can grow by merging the next one of the same
+// action (QUndoCommand::id); the others have none (-1).
+enum TrackCommandId : int {
+    StrokeCommandId = 1,
+    FieldEditCommandId = 2,
+};
 
-// A step of the track's history. It is made once its change has been done,
-// so the first redo (the one the stack runs when the step is pushed) does
-// nothing. An open step can still grow by merging the next event of the
-// same action (a stroke's next cell, a field's next keystroke); closing it
-// ends that.
+// A step of the track's history. Its redo makes its change, the first time
+// as every time after an undo; it acts on the target only. A command told
+// that it continues the newest step (the next cell of a stroke, the next
+// keystroke in a field) merges into it; any other stays a step of its own.
 class TrackCommand : public QUndoCommand {
 public:
-    explicit TrackCommand(TForm1 &form, bool open = false)
-        : m_form(form), m_open(open)
+    explicit TrackCommand(TrackTarget &target)
+        : m_target(target)
     {
     }
-
-    void redo() final
-    {
-        if (std::exchange(m_justDone, false))
-            return;
-        apply(true);
-    }
-    void undo() final { apply(false); }
-
-    bool isOpen() const { return m_open; }
-    virtual void close() { m_open = false; }
 
 protected:
-    // Puts the track as the step left it (forward) or found it.
-    virtual void apply(bool forward) = 0;
+    // Whether `next` continues this step. The stack offers a command only to
+    // the newest step, and the history tells it to continue only that one.
+    static bool Continues(const QUndoCommand *next) { return static_cast<const TrackCommand *>(next)->m_continues; }
 
-    TForm1 &m_form;
+    TrackTarget &m_target;
 
 private:
-    bool m_open;
-    bool m_justDone = true;
+    friend class TrackHistory;
+    bool m_continues = false; // it continues the newest step
 };

@@ -7,10 +7,11 @@
 #include "platform/widgets/SpinField.h"
 #include "platform/widgets/TitleField.h"
 #include "testdrive/TestCar.h"
+#include "track/TrackFile.h"
 #include "track/TrackMap.h"
 #include "track/TrackValues.h"
-#include "window/LoadCommand.h"
 #include "window/SheetTile.h"
+#include "window/TrackHistory.h"
 
 #include <QCheckBox>
 #include <QFileDialog>
@@ -22,15 +23,11 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <QToolButton>
-#include <QUndoStack>
 #include <QWidget>
 
 #include <array>
 #include <cstdint>
-
-// The track's texts that the history keeps: the 33 numbers in file order,
-// then the title.
-inline constexpr int TrackTextCount = NumberCount + 1;
+#include <optional>
 
 // The editor's one window: every control, the track's module-level state and
 // the event handlers that do the editor's work. The handlers live in the
@@ -107,16 +104,15 @@ public:
     LineBuffer MemoBuffer; // the line buffer of the hidden Memo1
 
     // --- The track's history (undo and redo) ------------------------------
-    static constexpr int HistoryLimit = 1000;
-    QUndoStack *UndoStack; // one step per stroke, stamp, fill, load, field edit
+    static constexpr int HistoryLimit = TrackHistory::StepLimit;
+    TrackHistory *History; // one step per stroke, stamp, fill, load, field edit
     void Undo();
     void Redo();
-    // What the steps use to go back and forth: the cells through the map and
-    // its picture, the texts through the fields' own change path.
-    void ApplyCellChanges(const CellChanges &cells, bool forward, bool blanks);
-    // Counts the drawings of the whole map (the test drive's, a load's): a
-    // step made before the last of them brings back no blank cells.
-    int WholeMapDrawings = 0;
+    // The one way a whole track comes in ("Load", a file opened at start):
+    // one step of the history, applied as "Load" applies a track file. The
+    // readout takes `readout` unless it is nothing.
+    void ApplyTrack(const LoadedTrack &track, std::optional<QString> readout);
+    // The track's texts as the history counts them (TrackTextCount).
     QString TrackText(int field) const;
     void SetTrackText(int field, const QString &text);
 
@@ -171,18 +167,18 @@ private:
     void PickTileAt(Qt::MouseButton Button, int X, int Y);
     void FillAt(Qt::MouseButton Button, int X, int Y);
 
-    // Ends the growth of the newest step (a stroke, a field edit).
-    void closeOpenStep();
-    // A field's text changed: a step of its own unless a load or the history
-    // set it.
-    void recordFieldChange(int field);
-    LoadCommand::Texts currentTexts() const;
+    // The action going on, whose next change continues the newest step: a
+    // stroke while its button is held, the edit of a field (its index) while
+    // it keeps the focus. Anything else ends it.
+    static constexpr int NoAction = -2;
+    static constexpr int StrokeAction = -1;
+    int m_action = NoAction;
+    // Whether a change of `action` continues the one going on; it then is.
+    Continues continuing(int action);
 
     std::array<SpinField *, NumberCount> m_numberFields{};
     QPlainTextEdit *m_memo1 = nullptr;
     bool m_activated = false;
-    std::array<QString, TrackTextCount> m_trackTexts; // as the fields last showed them
-    bool m_replaying = false; // a load or the history is setting the track
     QMetaObject::Connection m_focusWatch;
 };
 

@@ -17,27 +17,7 @@ void TForm1::Button4Click(QObject *)
     // as it was. A good file is then applied in order, each field raising
     // its change event where its text changes.
     const LoadedTrack loaded = ReadTrack(ComboBox_filename->currentText(), MemoBuffer);
-
-    // The whole load is one step: what it finds is noted first.
-    closeOpenStep();
-    const LoadCommand::Texts before = currentTexts();
-    CellChanges cells;
-    for (int y = 0; y < TrackMap::Rows; ++y)
-        for (int x = 0; x < TrackMap::Columns; ++x)
-            cells.noteBefore(TrackMap, MapPicture, {x, y});
-
-    const int drawingBefore = WholeMapDrawings;
-    m_replaying = true;
-    Label1->setText(loaded.label);
-    MapPictureChanged(ApplyLoadedMap(loaded, TrackMap, MapPicture, TileSheet));
-    ++WholeMapDrawings;
-    Edit_name->setText(loaded.title);
-    for (int i = 0; i < NumberCount; ++i)
-        m_numberFields[i]->setValue(loaded.numbers[i]);
-    m_replaying = false;
-
-    cells.settle(TrackMap);
-    UndoStack->push(new LoadCommand(*this, std::move(cells), before, currentTexts(), drawingBefore));
+    ApplyTrack(loaded, loaded.label);
 }
 
 void TForm1::Button3Click(QObject *)

@@ -1,28 +1,13 @@
-// The track's history: the steps that the map and the fields record, and
-// undo and redo from the keyboard.
+// The window's side of the track's history: what its steps act on, the
+// fields' changes it records, and undo and redo from the keyboard.
 #include "window/mm.h"
 
 #include "platform/widgets/ErrorBox.h"
-#include "window/FieldEditCommand.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 
 namespace {
-
-// Marks the form as setting the track itself for as long as it lives.
-class Replaying {
-public:
-    explicit Replaying(bool &flag)
-        : m_flag(flag), m_before(std::exchange(flag, true))
-    {
-    }
-    ~Replaying() { m_flag = m_before; }
-
-private:
-    bool &m_flag;
-    bool m_before;
-};
 
 enum class HistoryKey { None, Undo, Redo };
 
@@ -41,19 +26,29 @@ HistoryKey HistoryKeyOf(const QKeyEvent *event)
 
 void TForm1::wireHistory()
 {
-    UndoStack = new QUndoStack(this);
-    UndoStack->setUndoLimit(HistoryLimit);
+    History = new TrackHistory(
+        TrackTarget{
+            .map = TrackMap,
+            .picture = MapPicture,
+            .sheet = TileSheet,
+            .repaint = [this](const QRect &area) { MapPictureChanged(area); },
+            .text = [this](int field) { return TrackText(field); },
+            .setText = [this](int field, const QString &text) { SetTrackText(field, text); },
+            .setNumber = [this](int index, int64_t value) { m_numberFields[index]->setValue(value); },
+            .readout = [this] { return Label1->text(); },
+            .setReadout = [this](const QString &text) { Label1->setText(text); },
+        },
+        this);
 
     // Connected before the change handler, so a step is recorded before the
     // heading wrap sets the field again (and that setting merges into it).
     for (int i = 0; i < NumberCount; ++i)
-        connect(m_numberFields[i], &SpinField::changed, this, [this, i] { recordFieldChange(i); });
-    connect(Edit_name, &QLineEdit::textChanged, this, [this] { recordFieldChange(TrackTextCount - 1); });
-    for (int i = 0; i < TrackTextCount; ++i)
-        m_trackTexts[i] = TrackText(i);
+        connect(m_numberFields[i], &SpinField::changed, this, [this, i] { History->fieldChanged(i, continuing(i)); });
+    connect(Edit_name, &QLineEdit::textChanged, this,
+            [this] { History->fieldChanged(TitleText, continuing(TitleText)); });
 
     // Typing in another field, or coming back later, begins a new step.
-    m_focusWatch = connect(qApp, &QApplication::focusChanged, this, [this] { closeOpenStep(); });
+    m_focusWatch = connect(qApp, &QApplication::focusChanged, this, [this] { m_action = NoAction; });
     // Before the fields see them, so their own text history never takes the keys.
     qApp->installEventFilter(this);
 }
@@ -80,40 +75,25 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event)
 
 void TForm1::Undo()
 {
-    closeOpenStep();
-    Replaying replaying(m_replaying);
-    UndoStack->undo();
+    m_action = NoAction;
+    History->undo();
 }
 
 void TForm1::Redo()
 {
-    closeOpenStep();
-    Replaying replaying(m_replaying);
-    UndoStack->redo();
+    m_action = NoAction;
+    History->redo();
 }
 
-void TForm1::closeOpenStep()
+Continues TForm1::continuing(int action)
 {
-    if (UndoStack->index() == 0)
-        return;
-    const QUndoCommand *newest = UndoStack->command(UndoStack->index() - 1);
-    if (auto *step = dynamic_cast<TrackCommand *>(const_cast<QUndoCommand *>(newest)))
-        step->close();
+    return std::exchange(m_action, action) == action ? Continues::Yes : Continues::No;
 }
 
-void TForm1::recordFieldChange(int field)
+void TForm1::ApplyTrack(const LoadedTrack &track, std::optional<QString> readout)
 {
-    const QString now = TrackText(field);
-    const QString before = std::exchange(m_trackTexts[field], now);
-    if (m_replaying || before == now)
-        return;
-    UndoStack->push(new FieldEditCommand(*this, field, before, now));
-}
-
-void TForm1::ApplyCellChanges(const CellChanges &cells, bool forward, bool blanks)
-{
-    for (const QRect &drawn : cells.apply(forward, blanks, TrackMap, MapPicture, TileSheet))
-        MapPictureChanged(drawn);
+    m_action = NoAction;
+    History->applyTrack(track, std::move(readout));
 }
 
 QString TForm1::TrackText(int field) const
@@ -127,13 +107,4 @@ void TForm1::SetTrackText(int field, const QString &text)
         m_numberFields[field]->setText(text);
     else
         Edit_name->setText(text);
-}
-
-LoadCommand::Texts TForm1::currentTexts() const
-{
-    LoadCommand::Texts texts;
-    for (int i = 0; i < TrackTextCount; ++i)
-        texts.fields.push_back(TrackText(i));
-    texts.readout = Label1->text();
-    return texts;
 }

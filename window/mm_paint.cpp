@@ -54,7 +54,7 @@ void TForm1::ShowPalette(const QImage &sheet, bool marked)
 void TForm1::Image2MouseDown(QObject *Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y)
 {
     // Every press begins a new step.
-    closeOpenStep();
+    m_action = NoAction;
     // Ctrl picks a tile; it changes no track, so it works after an export too.
     if (Shift & Qt::ControlModifier) {
         PickTileAt(Button, X, Y);
@@ -89,16 +89,9 @@ void TForm1::FillAt(Qt::MouseButton Button, int X, int Y)
         return;
     const SheetTile &tile = Button == Qt::LeftButton ? PrimaryTile : SecondaryTile;
     CellChanges cells;
-    const std::vector<MapCell> region = FillRegion(TrackMap, cell);
-    for (const MapCell &c : region)
-        cells.noteBefore(TrackMap, MapPicture, c);
-    for (const MapCell &c : region)
-        PaintTile(MapPicture, TrackMap, c, tile, TileSheet);
-    for (const QRect &drawn : CellsArea(region))
-        MapPictureChanged(drawn);
-    cells.settle(TrackMap);
-    if (!cells.empty())
-        UndoStack->push(new MapCellsCommand(*this, MapCellsCommand::Fill, std::move(cells)));
+    for (const MapCell &c : FillRegion(TrackMap, cell))
+        cells.note(TrackMap, MapPicture, c, tile.code);
+    History->changeCells(MapCellsCommand::Fill, std::move(cells), Continues::No);
 }
 
 void TForm1::Image2MouseMove(QObject *, Qt::KeyboardModifiers, int X, int Y)
@@ -106,32 +99,24 @@ void TForm1::Image2MouseMove(QObject *, Qt::KeyboardModifiers, int X, int Y)
     const MapCell cell = CellAt(X, Y);
     Label1->setText(CellReadout(cell));
 
-    QRect changed;
     CellChanges cells;
-    MapCellsCommand::Kind kind = MapCellsCommand::Stroke;
     if (!CheckBox1->isChecked()) {
         if (PaintButton == 0 || PaintButton == 1) {
-            cells.noteBefore(TrackMap, MapPicture, cell);
-            changed = PaintTile(MapPicture, TrackMap, cell, PaintButton == 0 ? PrimaryTile : SecondaryTile, TileSheet);
+            const SheetTile &tile = PaintButton == 0 ? PrimaryTile : SecondaryTile;
+            cells.note(TrackMap, MapPicture, cell, tile.code);
+            History->changeCells(MapCellsCommand::Stroke, std::move(cells), continuing(StrokeAction));
         }
     } else if (PaintButton == 0) {
         // One stamp per arming, even when the block turns out empty.
         CheckBox1->setChecked(false);
-        kind = MapCellsCommand::Stamp;
-        for (int i = 0; i <= SecondaryTile.column - PrimaryTile.column; ++i)
-            for (int j = 0; j <= SecondaryTile.row - PrimaryTile.row; ++j)
-                cells.noteBefore(TrackMap, MapPicture, {cell.column + i, cell.row + j});
-        changed = StampBlock(MapPicture, TrackMap, cell, PrimaryTile, SecondaryTile, TileSheet);
+        for (const CellCode &c : StampedCells(cell, PrimaryTile, SecondaryTile))
+            cells.note(TrackMap, MapPicture, c.cell, c.code);
+        History->changeCells(MapCellsCommand::Stamp, std::move(cells), Continues::No);
     }
-    MapPictureChanged(changed);
-
-    cells.settle(TrackMap);
-    if (!cells.empty())
-        UndoStack->push(new MapCellsCommand(*this, kind, std::move(cells)));
 }
 
 void TForm1::Image2MouseUp(QObject *, Qt::MouseButton, Qt::KeyboardModifiers, int, int)
 {
     PaintButton = 2;
-    closeOpenStep();
+    m_action = NoAction;
 }

@@ -12,7 +12,7 @@
 void TForm1::SpeedButton1Click(QObject *)
 {
     RenderMap(MapPicture, TrackMap, TileSheet);
-    ++WholeMapDrawings;
+    History->mapRedrawn();
     MapPictureChanged(MapPicture.rect());
 
     StartTestCar(TestCar, SEx_1->value(), SEy_1->value(), SE_dir->value());

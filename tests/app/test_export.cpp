@@ -108,10 +108,11 @@ TEST_F(ExportFolder, EachFailureHasItsStatusAndMessage)
         QString message; // the line, or its start
         bool listingWritten;
     };
-    const QString notAnInteger = QString::fromUtf8("'1x' n'est pas une valeur entière correcte");
+    const QString notAnInteger = QString::fromUtf8("'1x' n'est pas une valeur entière correcte: ") + path("VLTRACK1.vlt")
+                                 + ", line 34 (car 1's x)";
     const std::vector<Case> cases = {
-        {"no track file", [] {}, {"--export", "VLTRACK2"}, true, 3, "Impossible d'ouvrir le fichier VLTRACK2.vlt",
-         false},
+        {"no track file", [] {}, {"--export", "VLTRACK2"}, true, 3,
+         "Impossible d'ouvrir le fichier " + path("VLTRACK2.vlt") + ": No such file or directory", false},
         {"a track file that does not load",
          [&] {
              QByteArray bad = track;
@@ -119,10 +120,11 @@ TEST_F(ExportFolder, EachFailureHasItsStatusAndMessage)
              WriteBytes(path("VLTRACK1.vlt"), bad);
          },
          {"--export", "VLTRACK1"}, true, 3, notAnInteger, false},
-        {"no such folder", [] {}, {"--export", "VLTRACK1", "missing"}, true, 3, "cannot enter the folder missing",
-         false},
+        {"no such folder", [] {}, {"--export", "VLTRACK1", "missing"}, true, 3,
+         "the folder " + path("missing") + " does not exist", false},
         {"a listing that cannot be written", [&] { QDir(folder()).mkdir("VLTRACK1.asm"); },
-         {"--export", "VLTRACK1"}, true, 4, "Impossible de créer le fichier VLTRACK1.asm", false},
+         {"--export", "VLTRACK1"}, true, 4, "Impossible de créer le fichier " + path("VLTRACK1.asm") + ": Is a directory",
+         false},
         {"no asm.bat", [] {}, {"--export", "VLTRACK1"}, false, 5, "asm.bat not found in ", true},
         {"an asm.bat that does not start", [&] { writeScript("#!/no/such/shell\n"); }, {"--export", "VLTRACK1"},
          true, 5, path("asm.bat") + " does not start", true},
@@ -136,7 +138,8 @@ TEST_F(ExportFolder, EachFailureHasItsStatusAndMessage)
              big.replace(0, 3, "300");
              WriteBytes(path("VLTRACK1.vlt"), big);
          },
-         {"--export", "VLTRACK1"}, true, 6, "asm.bat VLTRACK1 failed with status 1", true},
+         {"--export", "VLTRACK1"}, true, 6,
+         "asm.bat VLTRACK1 failed with status 1; VLTRACK1.asm:22: map cell column 0, row 0 holds 300", true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -155,7 +158,8 @@ TEST_F(ExportFolder, EachFailureHasItsStatusAndMessage)
         EXPECT_TRUE(run.err.endsWith(u'\n')) << run.err.toStdString();
         const QString last = run.err.trimmed().split(u'\n').constLast();
         EXPECT_TRUE(last.startsWith(line)) << run.err.toStdString();
-        if (c.message.startsWith("Impossible") || c.message == notAnInteger) {
+        if (c.message.startsWith("Impossible") || c.message == notAnInteger || c.message.startsWith("the folder")
+            || c.message.contains("map cell")) {
             EXPECT_EQ(last, line);
         }
         EXPECT_EQ(QFileInfo(path("VLTRACK1.asm")).isFile(), c.listingWritten);

@@ -151,12 +151,15 @@ TEST_F(PictureFolder, EachFailureHasItsStatusAndLeavesNoPicture)
         int status;
         QString line;
     } cases[] = {
-        {{"--picture", "VLTRACK2", "map.png", tracks()}, 3, "vellomar: Impossible d'ouvrir le fichier VLTRACK2.vlt"},
+        {{"--picture", "VLTRACK2", "map.png", tracks()}, 3,
+         "vellomar: Impossible d'ouvrir le fichier " + tracks() + "/VLTRACK2.vlt: No such file or directory"},
         {{"--picture", "VLTRACK1", "map.png", startFolder("none")}, 3,
-         "vellomar: cannot enter the folder " + startFolder("none")},
-        {{"--picture", "VLTRACK1", "no/map.png", tracks()}, 4, "vellomar: Impossible de créer le fichier no/map.png"},
+         "vellomar: the folder " + startFolder("none") + " does not exist"},
+        {{"--picture", "VLTRACK1", "no/map.png", tracks()}, 4,
+         "vellomar: Impossible de créer le fichier " + startFolder("no/map.png") + ": the folder " + startFolder("no")
+             + " does not exist"},
         {{"--picture", "VLTRACK1", "a folder.png", tracks()}, 4,
-         "vellomar: Impossible de créer le fichier a folder.png"},
+         "vellomar: Impossible de créer le fichier " + startFolder("a folder.png") + ": Is a directory"},
         {{"--picture", "VLTRACK1", "VLTRACK1.vlt", tracks()}, 2,
          "vellomar: the picture file of --picture ends in .png, not \"VLTRACK1.vlt\""},
         {{"--picture", "VLTRACK1", "map.png", tracks(), "--calculator", "--calculator", "x"}, 2,
@@ -195,7 +198,8 @@ TEST_F(PictureFolder, AFullDiskLeavesTheOldPictureWhole)
     std::signal(SIGXFSZ, before);
     const QString err = QString::fromLocal8Bit(process.readAllStandardError());
     EXPECT_EQ(process.exitCode(), 4) << err.toStdString();
-    EXPECT_EQ(OwnLines(err), QStringList{"vellomar: Erreur d'écriture dans le flux"});
+    EXPECT_EQ(OwnLines(err),
+              QStringList{"vellomar: Erreur d'écriture dans le flux: " + startFolder("map.png") + ": File too large"});
     EXPECT_EQ(ReadBytes(startFolder("map.png")), "old picture");
     EXPECT_EQ(FolderEntries(startFolder()), QStringList{"map.png"});
 }

@@ -305,7 +305,7 @@ TEST_F(CalculatorViewTest, SwitchingBetweenAnyTwoActionsChangesNothing)
     };
     run(false);
     const Shown without = shown();
-    const int steps = form->UndoStack->count(), index = form->UndoStack->index();
+    const int steps = form->History->stack()->count(), index = form->History->stack()->index();
     const SheetTile primary = form->PrimaryTile, secondary = form->SecondaryTile;
 
     // A fresh window in the same folder.
@@ -315,8 +315,8 @@ TEST_F(CalculatorViewTest, SwitchingBetweenAnyTwoActionsChangesNothing)
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
     run(true);
     EXPECT_TRUE(shown() == without);
-    EXPECT_EQ(form->UndoStack->count(), steps);
-    EXPECT_EQ(form->UndoStack->index(), index);
+    EXPECT_EQ(form->History->stack()->count(), steps);
+    EXPECT_EQ(form->History->stack()->index(), index);
     EXPECT_EQ(form->PrimaryTile, primary);
     EXPECT_EQ(form->SecondaryTile, secondary);
     EXPECT_EQ(form->SEx_1->value(), 7);
@@ -328,7 +328,7 @@ TEST_F(CalculatorViewTest, SwitchingRepaintsAtOnceAndLeavesAFieldEditGoing)
     ASSERT_TRUE(focusOn(form->SEx_2));
     QTest::keyClick(form->SEx_2, Qt::Key_Right);
     QTest::keyClick(form->SEx_2, Qt::Key_1); // "01": one field edit begins
-    const int steps = form->UndoStack->count();
+    const int steps = form->History->stack()->count();
     const QImage picture = form->MapPicture;
     const ::TrackMap map = form->TrackMap;
 
@@ -338,14 +338,14 @@ TEST_F(CalculatorViewTest, SwitchingRepaintsAtOnceAndLeavesAFieldEditGoing)
     EXPECT_TRUE((QRegion(form->Image2->rect()) - mapRepaints.painted).isEmpty());
     EXPECT_TRUE((QRegion(form->Image1->rect()) - paletteRepaints.painted).isEmpty());
     EXPECT_TRUE(form->SEx_2->hasFocus()) << "the box takes no focus";
-    EXPECT_EQ(form->UndoStack->count(), steps);
+    EXPECT_EQ(form->History->stack()->count(), steps);
     EXPECT_TRUE(form->MapPicture == picture);
     EXPECT_EQ(form->TrackMap, map);
 
     // The edit goes on as one step, and one undo takes it back whole.
     QTest::keyClick(form->SEx_2, Qt::Key_2);
     EXPECT_EQ(form->SEx_2->text(), "012");
-    EXPECT_EQ(form->UndoStack->count(), steps);
+    EXPECT_EQ(form->History->stack()->count(), steps);
     undo();
     EXPECT_EQ(form->SEx_2->text(), "0");
     EXPECT_TRUE(form->CB_calculator->isChecked()) << "undo leaves the view alone";

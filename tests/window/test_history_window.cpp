@@ -58,7 +58,7 @@ TEST_F(HistoryWindow, StrokeStampAndFillAreOneStepEachBackAndForth)
         c.act();
         const Shown acted = shown();
         ASSERT_FALSE(acted == first);
-        EXPECT_EQ(form->UndoStack->count(), 2);
+        EXPECT_EQ(form->History->stack()->count(), 2);
 
         undo();
         EXPECT_TRUE(shown() == first);
@@ -109,7 +109,7 @@ TEST_F(HistoryWindow, ALoadIsOneStepOfMapTitleFieldsAndReadout)
     EXPECT_EQ(form->SEx_1->text(), "12");
     EXPECT_EQ(form->Label1->text(), buffer.line(1));
     ASSERT_FALSE(overlayLoaded == overlayBefore);
-    EXPECT_EQ(form->UndoStack->count(), 2) << "the stroke and the load";
+    EXPECT_EQ(form->History->stack()->count(), 2) << "the stroke and the load";
 
     undo();
     EXPECT_TRUE(shown() == before);
@@ -123,13 +123,13 @@ TEST_F(HistoryWindow, ALoadIsOneStepOfMapTitleFieldsAndReadout)
     EXPECT_EQ(fieldTexts(), textsLoaded);
     EXPECT_EQ(form->Label1->text(), buffer.line(1));
     EXPECT_TRUE(form->OverlayPicture == overlayLoaded);
-    EXPECT_EQ(form->UndoStack->count(), 2) << "setting the fields made no steps of their own";
+    EXPECT_EQ(form->History->stack()->count(), 2) << "setting the fields made no steps of their own";
 
     // A load that fails changes nothing and is no step.
     form->ComboBox_filename->selectByProgram(1);
     WindowMouse::Click(form->Button4, form->Button4->rect().center());
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(form->UndoStack->count(), 2);
+    EXPECT_EQ(form->History->stack()->count(), 2);
     EXPECT_TRUE(shown() == loaded);
 }
 
@@ -146,7 +146,7 @@ TEST_F(HistoryWindow, AFieldTypedKeyByKeyIsOneStepAndTheKeysUndoTrackStepsInside
     QTest::keyClicks(form->SEy_1, "7");
     const QImage overlayTyped = form->OverlayPicture;
     ASSERT_FALSE(overlayTyped == overlayAtStart);
-    EXPECT_EQ(form->UndoStack->count(), 2);
+    EXPECT_EQ(form->History->stack()->count(), 2);
 
     undo(); // in SEy_1
     EXPECT_EQ(form->SEy_1->text(), "0");
@@ -165,7 +165,7 @@ TEST_F(HistoryWindow, AFieldTypedKeyByKeyIsOneStepAndTheKeysUndoTrackStepsInside
     form->Edit_name->end(false);
     QTest::keyClicks(form->Edit_name, "x");
     QTest::keyClick(form->Edit_name, Qt::Key_Backspace);
-    EXPECT_EQ(form->UndoStack->count(), 2);
+    EXPECT_EQ(form->History->stack()->count(), 2);
 
     // A value limited when the field is left belongs to the edit.
     ASSERT_TRUE(focusOn(form->SEx_3));
@@ -173,7 +173,7 @@ TEST_F(HistoryWindow, AFieldTypedKeyByKeyIsOneStepAndTheKeysUndoTrackStepsInside
     QTest::keyClicks(form->SEx_3, "100");
     ASSERT_TRUE(focusOn(form->SEy_3));
     ASSERT_EQ(form->SEx_3->text(), "64");
-    EXPECT_EQ(form->UndoStack->count(), 3);
+    EXPECT_EQ(form->History->stack()->count(), 3);
     undo();
     EXPECT_EQ(form->SEx_3->text(), "0");
 
@@ -206,8 +206,8 @@ TEST_F(HistoryWindow, ANewChangeDropsWhatCouldBeRedone)
     ::TrackMap expected;
     expected.write(2, 2, 17);
     EXPECT_EQ(form->TrackMap, expected);
-    EXPECT_EQ(form->UndoStack->count(), 1);
-    EXPECT_FALSE(form->UndoStack->canRedo());
+    EXPECT_EQ(form->History->stack()->count(), 1);
+    EXPECT_FALSE(form->History->stack()->canRedo());
 }
 
 TEST_F(HistoryWindow, TheHistoryKeepsItsLimitOfStepsAndForgetsTheOldest)
@@ -217,7 +217,7 @@ TEST_F(HistoryWindow, TheHistoryKeepsItsLimitOfStepsAndForgetsTheOldest)
     const int strokes = TForm1::HistoryLimit + 1;
     for (int i = 0; i < strokes; ++i)
         clickCell(Qt::LeftButton, i % 64, i / 64);
-    EXPECT_EQ(form->UndoStack->count(), TForm1::HistoryLimit);
+    EXPECT_EQ(form->History->stack()->count(), TForm1::HistoryLimit);
 
     for (int i = 0; i < strokes; ++i)
         undo();
@@ -239,7 +239,7 @@ TEST_F(HistoryWindow, UndoWorksAfterAnExportAndTheTestDriveTrailIsNoStep)
     WindowMouse::Click(form->SpeedButton1, form->SpeedButton1->rect().center());
     QTest::qWait(30);
     WindowMouse::Click(form->SpeedButton1, form->SpeedButton1->rect().center());
-    EXPECT_EQ(form->UndoStack->count(), 1);
+    EXPECT_EQ(form->History->stack()->count(), 1);
 
     undo();
     EXPECT_EQ(form->TrackMap, untouched.map);

@@ -124,15 +124,18 @@ TEST(CellChangesTest, GoingBackRestoresCodesAndBlankCellsAndForwardTheNewTiles)
     // Cell 0 is blank and gets tile 0 (same code), cell 1 keeps its tile 0
     // (no change), cell 2 goes from 7 to 9, and an off-map cell is nothing.
     CellChanges changes;
-    for (const MapCell cell : {MapCell{0, 0}, MapCell{1, 0}, MapCell{2, 0}, MapCell{-1, 0}})
-        changes.noteBefore(map, picture, cell);
-    for (const auto &[column, code] : {std::pair{0, 0}, std::pair{1, 0}, std::pair{2, 9}}) {
-        map.write(column, 0, code);
-        PaintCell(picture, column, 0, code, sheet);
+    TrackMap mapAfter = map;
+    QImage pictureAfter = picture;
+    for (const auto &[column, code] : {std::pair{0, 0}, std::pair{1, 0}, std::pair{2, 9}, std::pair{-1, 4}}) {
+        changes.note(map, picture, {column, 0}, code);
+        mapAfter.write(column, 0, code);
+        PaintCell(pictureAfter, column, 0, code, sheet);
     }
-    const TrackMap mapAfter = map;
-    const QImage pictureAfter = picture;
-    changes.settle(map);
+    EXPECT_EQ(changes.size(), 3u) << "the cell off the map is nothing";
+    changes.apply(true, true, map, picture, sheet);
+    EXPECT_EQ(map, mapAfter);
+    EXPECT_TRUE(picture == pictureAfter);
+    changes.dropUnchanged();
     EXPECT_EQ(changes.size(), 2u);
 
     QRegion repainted;
@@ -162,10 +165,9 @@ TEST(CellChangesTest, AbsorbingKeepsTheFirstStateBeforeAndTheLastAfter)
     const QImage blank = picture;
     const auto paint = [&](int column, int code) {
         CellChanges c;
-        c.noteBefore(map, picture, {column, 0});
-        map.write(column, 0, code);
-        PaintCell(picture, column, 0, code, sheet);
-        c.settle(map);
+        c.note(map, picture, {column, 0}, code);
+        c.apply(true, true, map, picture, sheet);
+        c.dropUnchanged();
         return c;
     };
     CellChanges stroke = paint(0, 5);

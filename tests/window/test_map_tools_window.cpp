@@ -45,7 +45,7 @@ TEST_F(MapToolsWindow, TwoQuickClicksOnNeighbouringCellsPaintBoth)
     expected.write(12, 7, 50);
     expected.write(12, 8, 50);
     EXPECT_EQ(form->TrackMap, expected);
-    EXPECT_EQ(form->UndoStack->count(), 4);
+    EXPECT_EQ(form->History->stack()->count(), 4);
 }
 
 TEST_F(MapToolsWindow, TwoQuickClicksOnNeighbouringPaletteTilesChooseTheSecond)
@@ -106,7 +106,7 @@ TEST_F(MapToolsWindow, CtrlPressPicksTheCellsTileWithEitherButtonAndPaintsNothin
     EXPECT_TRUE(palette == marked.scaled(256, 256, Qt::IgnoreAspectRatio, Qt::FastTransformation));
 
     EXPECT_TRUE(shown() == before);
-    EXPECT_EQ(form->UndoStack->count(), 1) << "only the stamp";
+    EXPECT_EQ(form->History->stack()->count(), 1) << "only the stamp";
 
     // The picked tiles paint as chosen ones do.
     clickCell(Qt::LeftButton, 0, 0);
@@ -129,7 +129,7 @@ TEST_F(MapToolsWindow, ShiftPressFillsAnUntouchedMapWholeInOneStep)
     EXPECT_TRUE(form->MapPicture == rendered(filled));
     EXPECT_TRUE(shown().screen == rendered(filled));
     EXPECT_EQ(form->Label1->text(), "20,9");
-    EXPECT_EQ(form->UndoStack->count(), 1);
+    EXPECT_EQ(form->History->stack()->count(), 1);
 
     undo();
     EXPECT_TRUE(shown() == untouched);
@@ -174,7 +174,7 @@ TEST_F(MapToolsWindow, ShiftPressFillsOnlyTheInsideOfAClosedRingOfWalls)
     EXPECT_EQ(form->TrackMap.read(13, 12), 50);
     EXPECT_EQ(form->TrackMap.read(9, 9), 50);
     EXPECT_EQ(form->TrackMap.read(40, 1), 96);
-    EXPECT_EQ(form->UndoStack->count(), 5);
+    EXPECT_EQ(form->History->stack()->count(), 5);
     undo();
     undo();
     EXPECT_TRUE(shown() == before);
@@ -191,7 +191,7 @@ TEST_F(MapToolsWindow, AfterAnExportAShiftPressFillsNothing)
     for (const Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton})
         clickCell(button, 20, 20, Qt::ShiftModifier);
     EXPECT_TRUE(shown() == before);
-    EXPECT_EQ(form->UndoStack->count(), 1);
+    EXPECT_EQ(form->History->stack()->count(), 1);
 
     // The picker still works: it changes no track.
     clickCell(Qt::RightButton, 3, 3, Qt::ControlModifier);

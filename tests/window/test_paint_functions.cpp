@@ -102,12 +102,22 @@ TEST(PaintTile, LaysTheTileIntoOneCellOrDropsACellOffTheMap)
         SCOPED_TRACE(testing::Message() << "cell (" << c.cell.column << ", " << c.cell.row << ")");
         QImage picture = WhiteMap();
         TrackMap map;
-        EXPECT_EQ(PaintTile(picture, map, c.cell, tile, sheet), c.changed);
+        EXPECT_EQ(PaintTile(picture, map, c.cell, tile.code, sheet), c.changed);
         EXPECT_TRUE(ShowsOnlyCopy(picture, sheet, {40, 72}, c.changed));
         TrackMap expected;
         expected.write(c.cell.column, c.cell.row, 9 * 16 + 5);
         EXPECT_EQ(map, expected);
     }
+}
+
+// A stamp as the window makes it: each cell StampedCells gives laid in.
+QRect StampBlock(QImage &picture, TrackMap &map, const MapCell &cell, const SheetTile &topLeft,
+                 const SheetTile &bottomRight, const QImage &sheet)
+{
+    QRect changed;
+    for (const CellCode &c : StampedCells(cell, topLeft, bottomRight))
+        changed |= PaintTile(picture, map, c.cell, c.code, sheet);
+    return changed;
 }
 
 TEST(StampBlock, StampsTheCellsOnTheMapAndDropsThoseBeyondItsEdge)

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "track/TrackFile.h"
+#include "window/CellChanges.h"
+#include "window/MapCellsCommand.h"
+#include "window/TrackTarget.h"
+
+#include <QObject>
+#include <QString>
+#include <QUndoStack>
+
+#include <array>
+#include <optional>
+
+// Whether a change continues the newest step: the next cell of a stroke, the
+// next keystroke in the field being edited.
+enum class Continues { No, Yes };
+
+// The track's history (undo and redo): one step per stroke, stamp, fill,
+// field edit and track that comes in, the last StepLimit of them kept. Every
+// change of the track is recorded through record(), whose command makes the
+// change; while the history itself changes the track (recording, undoing,
+// redoing) the change events it raises record nothing.
+class TrackHistory : public QObject {
+public:
+    static constexpr int StepLimit = 1000;
+
+    // The texts as the fields show them now are the ones the first field
+    // edit begins from.
+    TrackHistory(TrackTarget target, QObject *parent);
+
+    void undo();
+    void redo();
+
+    // The one way a change comes in: the command's redo makes it and it
+    // becomes the newest step, or part of it where it continues it.
+    void record(TrackCommand *command, Continues continues = Continues::No);
+
+    // A stroke's next cell, a stamp or a fill: `cells` noted with the codes
+    // they are to take. Nothing for no cells.
+    void changeCells(MapCellsCommand::Kind kind, CellChanges cells, Continues continues);
+    // A track that comes in whole, as "Load" applies a track file; the
+    // readout takes `readout` unless it is nothing.
+    void applyTrack(const LoadedTrack &track, std::optional<QString> readout);
+    // A field's text has changed: a step of its own (or part of the newest
+    // where it continues it) unless the history set it.
+    void fieldChanged(int field, Continues continues);
+    // The whole map has been drawn anew (the test drive's wipe).
+    void mapRedrawn() { ++m_target.wholeMapDrawings; }
+
+    const QUndoStack *stack() const { return m_stack; }
+    QUndoStack *stack() { return m_stack; }
+
+private:
+    const QUndoCommand *newest() const;
+
+    TrackTarget m_target;
+    QUndoStack *m_stack;
+    bool m_changing = false; // the history is changing the track itself
+    std::array<QString, TrackTextCount> m_texts; // as the fields last showed them
+    // The step the last change recorded made or grew, while it is the newest
+    // (an undo or redo ends it): the one a change may continue.
+    const QUndoCommand *m_growing = nullptr;
+};
