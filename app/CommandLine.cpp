@@ -138,6 +138,10 @@ Command ParseCommandLine(const QStringList &arguments)
         if (positional.isEmpty())
             return Usage(QStringLiteral("--picture wants the picture file: --picture SLOT FILE.png [FOLDER]"));
         command.file = positional.takeFirst();
+        // Only PNG is written; any other name is a slip (a track file's, a
+        // listing's) that would be replaced by a picture.
+        if (!command.file.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive))
+            return Usage(QStringLiteral("the picture file of --picture ends in .png, not \"%1\"").arg(command.file));
     }
     if (positional.size() > 1)
         return Usage(QStringLiteral("one folder or file at most, not \"%1\"").arg(positional.join(u' ')));
