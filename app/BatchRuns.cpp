@@ -4,6 +4,9 @@
 #include "app/LapSummary.h"
 #include "app/ProgramMessages.h"
 #include "app/TrackInput.h"
+#include "link/CalculatorLink.h"
+#include "link/ProgramToSend.h"
+#include "packer/ListingCheck.h"
 #include "packer/ProgramFile.h"
 #include "platform/AsmScript.h"
 #include "platform/LineBuffer.h"
@@ -17,8 +20,11 @@
 #include <QFileInfo>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <stdexcept>
+
+#include <unistd.h>
 
 namespace {
 
@@ -74,6 +80,56 @@ void RunAsmScriptOf(const QString &slot, std::filesystem::file_time_type started
     }
 }
 
+ExitStatus StatusOfLinkFailure(LinkFailure failure)
+{
+    switch (failure) {
+    case LinkFailure::NoCalculator:
+        return ExitNoCalculator;
+    case LinkFailure::Refused:
+        return ExitRefused;
+    case LinkFailure::LinkBroken:
+    case LinkFailure::Cancelled:
+        break;
+    }
+    return ExitLinkBroken;
+}
+
+// What the listing check refuses in the listing written, named by what its
+// lines hold ("VLTRACK1.asm:32: map cell column 0, row 2 holds 300"); empty
+// when it refuses nothing of the track.
+QString RefusedTrackContent(const QString &slot, const LineBuffer &listing, const LimitedTrack &track)
+{
+    constexpr int MostNamed = 8;
+    const QByteArray text = listing.toFileBytes();
+    QStringList named;
+    int more = 0;
+    for (const ListingProblem &problem : CheckListing(std::string_view(text.constData(), std::size_t(text.size())))) {
+        const ListingLine content = ListingLineContent(problem.line);
+        QStringList what;
+        for (int i = content.first; i < content.first + content.count; ++i) {
+            if (content.kind == ListingLine::Kind::MapCells) {
+                const int32_t code = track.map.read(i, content.row).value_or(0);
+                if (code < 0 || code > 255)
+                    what << QStringLiteral("map cell column %1, row %2 holds %3").arg(i).arg(content.row).arg(code);
+            } else if (content.kind == ListingLine::Kind::Numbers) {
+                const int32_t value = track.numbers[i];
+                if (value < 0 || value > 255)
+                    what << QStringLiteral("%1 is %2").arg(NumberName(i)).arg(value);
+            }
+        }
+        if (what.isEmpty())
+            continue;
+        if (named.size() == MostNamed) {
+            ++more;
+            continue;
+        }
+        named << QStringLiteral("%1:%2: %3").arg(ListingFileName(slot)).arg(problem.line).arg(what.join(u", "));
+    }
+    if (more > 0)
+        named << QStringLiteral("and %1 more lines").arg(more);
+    return named.join(QStringLiteral("; "));
+}
+
 } // namespace
 
 int RunReported(QTextStream &err, const std::function<void()> &job)
@@ -106,7 +162,17 @@ int RunExport(const QString &slot, const QString &folder, QTextStream &err)
         if (timeError)
             throw CommandFailure(ExitOutput, QStringLiteral("cannot read the time of %1: %2")
                                                  .arg(ListingFileName(slot), QString::fromLocal8Bit(timeError.message())));
-        RunAsmScriptOf(slot, started, ExportBlock(track.title, track.map, track.numbers));
+        try {
+            RunAsmScriptOf(slot, started, ExportBlock(track.title, track.map, track.numbers));
+        } catch (const CommandFailure &failure) {
+            // asm.bat refused the listing: the cells of the map (or the
+            // numbers) behind the lines it refused are named too.
+            const QString refused = failure.status() == ExitScriptFailed ? RefusedTrackContent(slot, buffer, track)
+                                                                           : QString();
+            if (refused.isEmpty())
+                throw;
+            throw CommandFailure(ExitScriptFailed, failure.detailed() + QStringLiteral("; ") + refused);
+        }
     });
 }
 
@@ -152,6 +218,47 @@ int RunImport(const QString &file, const QString &folder, QTextStream &err)
     });
 }
 
+int RunSend(const Command &command, QTextStream &err)
+{
+    return RunReported(err, [&] {
+        QString path = command.file;
+        if (path.isEmpty()) {
+            EnterFolder(command.folder);
+            path = command.slot + QStringLiteral(".8xp");
+        }
+        // Checked before any link is opened.
+        ProtectedProgram program;
+        try {
+            program = ReadProgramToSend(path);
+        } catch (const ProgramFileError &error) {
+            throw CommandFailure(error.kind() == ProgramFileError::Unreadable ? ExitInput : ExitNotATrack,
+                                 error.message());
+        }
+        SendOptions options;
+        if (!command.cable.isEmpty())
+            options.cable = *LinkCableNamed(command.cable.toStdString());
+        const bool terminal = isatty(fileno(stderr));
+        const QString name = QString::fromStdString(program.name);
+        if (terminal) {
+            options.progress = [&err, name](std::size_t sent, std::size_t total) {
+                err << QStringLiteral("\r%1 : %2 / %3 octets").arg(name).arg(sent).arg(total) << Qt::flush;
+            };
+        }
+        try {
+            const SendReport report = SendProgram(program, options);
+            if (terminal)
+                err << QStringLiteral("\r%1 : %2 octets envoyés à la %3\n")
+                           .arg(name)
+                           .arg(report.bytes)
+                           .arg(QString::fromStdString(report.calculator));
+        } catch (const LinkError &error) {
+            if (terminal)
+                err << '\n';
+            throw CommandFailure(StatusOfLinkFailure(error.kind()), QString::fromUtf8(error.what()));
+        }
+    });
+}
+
 int RunWithoutWindow(const Command &command, QTextStream &out, QTextStream &err)
 {
     switch (command.mode) {
@@ -171,6 +278,8 @@ int RunWithoutWindow(const Command &command, QTextStream &out, QTextStream &err)
         return RunCheck(command.slot, command.folder, command.ticks, command.laps, out, err);
     case RunMode::Import:
         return RunImport(command.file, command.folder, err);
+    case RunMode::Send:
+        return RunSend(command, err);
     case RunMode::Picture: // drawn by RunPicture, which needs the fonts of a GUI application
     case RunMode::Window:
         break;

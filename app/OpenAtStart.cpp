@@ -3,6 +3,7 @@
 #include "app/ProgramMessages.h"
 #include "app/TrackInput.h"
 #include "platform/FileAccess.h"
+#include "platform/SystemNames.h"
 #include "platform/widgets/ErrorBox.h"
 #include "window/mm.h"
 
@@ -10,6 +11,9 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QObject>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -31,10 +35,20 @@ QString SlotOfTrackFile(const QString &path)
     return TrackSlots().contains(slot) ? slot : QString();
 }
 
+// The folder by the bytes the system named it with, whatever their text.
 void EnterFolderOf(const QString &path)
 {
-    if (!QDir::setCurrent(QFileInfo(path).absolutePath()))
+    if (::chdir(SystemFolderOf(path).constData()) != 0) {
+        if (const QString problem = FolderProblem(QFileInfo(path).absolutePath()); !problem.isEmpty())
+            throw CannotOpenFile(path, problem);
         throw CannotOpenFile(path);
+    }
+}
+
+bool IsFolder(const QString &path)
+{
+    struct stat status {};
+    return ::stat(SystemName(path).constData(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
 void SelectSlot(TForm1 &form, const QString &slot)
@@ -78,9 +92,16 @@ private:
 void OpenTrackFile(TForm1 &form, const QString &path)
 {
     const QString slot = SlotOfTrackFile(path);
-    if (slot.isEmpty())
-        throw EditorError(QStringLiteral("%1 is not the track file of a slot (VLTRACK0.vlt to VLTRACKZ.vlt)")
-                              .arg(QFileInfo(path).fileName()));
+    if (slot.isEmpty()) {
+        const QString text = QStringLiteral("%1 is not the track file of a slot (VLTRACK0.vlt to VLTRACKZ.vlt)");
+        const QFileInfo file(path);
+        // Named in full on the command line; a name that is nowhere, with no
+        // file's ending, was meant as a folder.
+        QString detailed = text.arg(QDir::toNativeSeparators(file.absoluteFilePath()));
+        if (!file.exists() && file.suffix().isEmpty())
+            detailed = FolderProblem(path);
+        throw EditorError(text.arg(file.fileName()), detailed);
+    }
     const QString previousFolder = QDir::currentPath();
     const int previousSlot = form.ComboBox_filename->currentIndex();
     EnterFolderOf(path);
@@ -109,14 +130,18 @@ void OpenFromCommandLine(TForm1 &form, const QString &path, ErrorLineWriter writ
 {
     if (path.isEmpty())
         return;
-    // Told twice: on standard error and in the error box.
-    const auto report = [writeError](const QString &message) {
-        writeError(StandardErrorLine(message));
-        ShowErrorBox(message);
+    // Told twice: on standard error with the fuller text, and in the error
+    // box with the window's own.
+    const auto report = [writeError](const std::exception &error) {
+        writeError(StandardErrorLine(ErrorMessage(error)));
+        ShowErrorBox(ErrorBoxMessage(error));
     };
-    if (QFileInfo(path).isDir()) {
-        if (!QDir::setCurrent(path))
-            report(QStringLiteral("cannot enter the folder %1").arg(path));
+    if (IsFolder(path)) {
+        if (!EnterSystemFolder(path)) {
+            const QString problem = FolderProblem(path);
+            report(EditorError(QStringLiteral("cannot enter the folder %1").arg(path),
+                               problem.isEmpty() ? QStringLiteral("cannot enter the folder %1").arg(path) : problem));
+        }
         return;
     }
     new AfterFirstActivation(&form, [&form, path, report] {
@@ -126,7 +151,7 @@ void OpenFromCommandLine(TForm1 &form, const QString &path, ErrorLineWriter writ
             else
                 OpenTrackFile(form, path);
         } catch (const std::exception &error) {
-            report(ErrorMessage(error));
+            report(error);
         }
     });
 }

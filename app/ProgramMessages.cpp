@@ -18,6 +18,13 @@ QString StandardErrorLine(const QString &message)
 QString ErrorMessage(const std::exception &error)
 {
     if (const auto *editorError = dynamic_cast<const EditorError *>(&error))
+        return editorError->detailed();
+    return QString::fromLocal8Bit(error.what());
+}
+
+QString ErrorBoxMessage(const std::exception &error)
+{
+    if (const auto *editorError = dynamic_cast<const EditorError *>(&error))
         return editorError->message();
     return QString::fromLocal8Bit(error.what());
 }

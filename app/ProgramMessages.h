@@ -12,6 +12,10 @@ QString ProgramName();
 // The message as the program writes it to standard error, after its name.
 QString StandardErrorLine(const QString &message);
 
-// An error's message for the user: an EditorError's own, else what the
-// exception says.
+// An error's message on the command line: an EditorError's detailed text
+// (the file with its folder, the reason), else what the exception says.
 QString ErrorMessage(const std::exception &error);
+
+// An error's message in the window's error box: an EditorError's own text,
+// else what the exception says.
+QString ErrorBoxMessage(const std::exception &error);

@@ -1,6 +1,7 @@
 #include "app/TrackInput.h"
 
 #include "packer/ProgramFile.h"
+#include "platform/SystemNames.h"
 #include "platform/FileAccess.h"
 #include "track/ExportBlock.h"
 
@@ -9,6 +10,10 @@
 #include <QFileInfo>
 
 #include <stdexcept>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 LimitedTrack LimitTrack(const LoadedTrack &loaded)
 {
@@ -33,7 +38,9 @@ void EnterFolder(const QString &folder)
 {
     if (folder.isEmpty())
         return;
-    if (!QFileInfo(folder).isDir() || !QDir::setCurrent(folder))
+    if (const QString problem = FolderProblem(folder); !problem.isEmpty())
+        throw CommandFailure(ExitInput, problem);
+    if (!EnterSystemFolder(folder))
         throw CommandFailure(ExitInput, QStringLiteral("cannot enter the folder %1").arg(folder));
 }
 
@@ -41,14 +48,22 @@ ImportedTrack ReadTrackProgram(const QString &path)
 {
     // A file that cannot be opened is told apart from one that opens and
     // holds something else.
-    QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
-        throw CommandFailure(ExitInput, CannotOpenFile(path));
-    file.close();
+    // The file by the bytes the system named it with.
+    const QByteArray systemName = SystemName(path);
+    const int fd = ::open(systemName.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat status {};
+    const bool regular = fd >= 0 && ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+    const int openError = errno;
+    if (fd >= 0)
+        ::close(fd);
+    if (!regular) {
+        const QString reason = UnreadableReason(path);
+        throw CommandFailure(ExitInput, CannotOpenFile(path, reason.isEmpty() ? qt_error_string(openError) : reason));
+    }
 
     ProtectedProgram program;
     try {
-        program = ReadProtectedProgram(QFile::encodeName(path).toStdString());
+        program = ReadProtectedProgram(systemName.toStdString());
     } catch (const ProgramFileUnreadable &error) {
         throw CommandFailure(ExitInput, QString::fromLocal8Bit(error.what()));
     } catch (const std::runtime_error &error) {

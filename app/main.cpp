@@ -2,11 +2,13 @@
 // without a window (see CommandLine.h).
 #include "app/BatchRuns.h"
 #include "app/CommandLine.h"
+#include "app/DisplayStart.h"
 #include "app/OpenAtStart.h"
 #include "app/PictureRun.h"
 #include "window/mm.h"
 
 #include "assets/Assets.h"
+#include "platform/SystemNames.h"
 #include "platform/widgets/ErrorBox.h"
 #include "platform/widgets/FontPreload.h"
 
@@ -20,11 +22,12 @@
 namespace {
 
 // Whether an argument may be one of the window toolkit's own options, which
-// take one dash (-platform, -style, ...).
+// take one dash (-platform, -style, ...); -h and -v are the program's own.
 bool MayHoldToolkitOptions(const QStringList &arguments)
 {
     for (qsizetype i = 1; i < arguments.size(); ++i)
-        if (arguments[i].size() > 1 && arguments[i][0] == u'-' && arguments[i][1].isLetter())
+        if (arguments[i].size() > 1 && arguments[i][0] == u'-' && arguments[i][1].isLetter() && arguments[i] != u"-h"
+            && arguments[i] != u"-v")
             return true;
     return false;
 }
@@ -33,6 +36,8 @@ bool MayHoldToolkitOptions(const QStringList &arguments)
 
 int main(int argc, char **argv)
 {
+    // Names of files and folders reach the system as they were given.
+    KeepSystemNames(argc, argv);
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
@@ -61,7 +66,11 @@ int main(int argc, char **argv)
     // The window's toolkit takes its own options out of the arguments before
     // the rest is read again.
     FontPreload fonts;
+    // Without a display the toolkit would abort: the watch says so in one
+    // line and ends with ExitNoDisplay.
+    DisplayStartWatch displayStart;
     QApplication app(argc, argv);
+    displayStart.started();
     fonts.wait();
     const Command windowCommand = ParseCommandLine(QCoreApplication::arguments());
     if (windowCommand.mode == RunMode::Picture)
@@ -78,6 +87,8 @@ int main(int argc, char **argv)
     QGuiApplication::setDesktopFileName(QStringLiteral(VL_APP_ID));
 
     TForm1 form;
+    if (!windowCommand.cable.isEmpty())
+        form.SendCable = *LinkCableNamed(windowCommand.cable.toStdString());
     OpenFromCommandLine(form, windowCommand.path, [](const QString &line) {
         QTextStream(stderr) << line << Qt::endl;
     });

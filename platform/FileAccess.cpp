@@ -1,27 +1,77 @@
 #include "platform/FileAccess.h"
 
 #include "platform/EditorError.h"
+#include "platform/SystemNames.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <cerrno>
 #include <utility>
 
 #ifdef Q_OS_UNIX
+#include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
 
-EditorError CannotOpenFile(const QString &fileName)
+namespace {
+
+// The name with its folder, as the command line gives it.
+QString WithFolder(const QString &fileName)
 {
-    return EditorError(QStringLiteral("Impossible d'ouvrir le fichier %1").arg(fileName));
+    return QDir::toNativeSeparators(QFileInfo(fileName).absoluteFilePath());
 }
 
-EditorError CannotCreateFile(const QString &fileName)
+QString WithReason(const QString &text, const QString &reason)
 {
-    return EditorError(QStringLiteral("Impossible de créer le fichier %1").arg(fileName));
+    return reason.isEmpty() ? text : text + QStringLiteral(": ") + reason;
+}
+
+// Why a name the system does not find is missing: its folder, when that is
+// missing too, else the system's reason.
+QString MissingReason(const QString &fileName, int error)
+{
+    if (error == ENOENT) {
+        const QFileInfo folder(QFileInfo(fileName).absolutePath());
+        if (!folder.exists())
+            return QStringLiteral("the folder %1 does not exist").arg(QDir::toNativeSeparators(folder.filePath()));
+    }
+    return qt_error_string(error);
+}
+
+#ifdef Q_OS_UNIX
+// What an entry that is there but no regular file is.
+QString NotRegularReason(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return qt_error_string(EISDIR);
+    if (S_ISFIFO(mode))
+        return QStringLiteral("a named pipe, not a regular file");
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return QStringLiteral("a device, not a regular file");
+    if (S_ISSOCK(mode))
+        return QStringLiteral("a socket, not a regular file");
+    return QStringLiteral("not a regular file");
+}
+#endif
+
+} // namespace
+
+EditorError CannotOpenFile(const QString &fileName, const QString &reason)
+{
+    const QString text = QStringLiteral("Impossible d'ouvrir le fichier %1");
+    return EditorError(text.arg(fileName), WithReason(text.arg(WithFolder(fileName)), reason));
+}
+
+EditorError CannotCreateFile(const QString &fileName, const QString &reason)
+{
+    const QString text = QStringLiteral("Impossible de créer le fichier %1");
+    return EditorError(text.arg(fileName), WithReason(text.arg(WithFolder(fileName)), reason));
 }
 
 EditorError CannotWriteStream()
@@ -29,22 +79,59 @@ EditorError CannotWriteStream()
     return EditorError(QStringLiteral("Erreur d'écriture dans le flux"));
 }
 
+EditorError CannotWriteStream(const QString &fileName, const QString &reason)
+{
+    const QString text = QStringLiteral("Erreur d'écriture dans le flux");
+    return EditorError(text, WithReason(text + QStringLiteral(": ") + WithFolder(fileName), reason));
+}
+
+QString UnreadableReason(const QString &fileName)
+{
+#ifdef Q_OS_UNIX
+    struct stat status {};
+    if (::stat(SystemName(fileName).constData(), &status) != 0)
+        return MissingReason(fileName, errno);
+    if (!S_ISREG(status.st_mode))
+        return NotRegularReason(status.st_mode);
+    if (::access(SystemName(fileName).constData(), R_OK) != 0)
+        return qt_error_string(errno);
+    return {};
+#else
+    const QFileInfo info(fileName);
+    if (!info.exists())
+        return MissingReason(fileName, ENOENT);
+    if (!info.isFile())
+        return QStringLiteral("not a regular file");
+    return info.isReadable() ? QString() : qt_error_string(EACCES);
+#endif
+}
+
+QString FolderProblem(const QString &folder)
+{
+    const QString named = QDir::toNativeSeparators(QFileInfo(folder).absoluteFilePath());
+#ifdef Q_OS_UNIX
+    struct stat status {};
+    if (::stat(SystemName(folder).constData(), &status) != 0) {
+        if (errno == ENOENT)
+            return QStringLiteral("the folder %1 does not exist").arg(named);
+        return QStringLiteral("cannot enter the folder %1: %2").arg(named, qt_error_string(errno));
+    }
+    if (!S_ISDIR(status.st_mode))
+        return QStringLiteral("cannot enter the folder %1: %2").arg(named, qt_error_string(ENOTDIR));
+    if (::access(SystemName(folder).constData(), X_OK) != 0)
+        return QStringLiteral("cannot enter the folder %1: %2").arg(named, qt_error_string(errno));
+    return {};
+#else
+    const QFileInfo info(folder);
+    if (!info.exists())
+        return QStringLiteral("the folder %1 does not exist").arg(named);
+    if (!info.isDir())
+        return QStringLiteral("cannot enter the folder %1: not a folder").arg(named);
+    return {};
+#endif
+}
+
 namespace {
-
-[[noreturn]] void ThrowOpenError(const QString &fileName)
-{
-    throw CannotOpenFile(fileName);
-}
-
-[[noreturn]] void ThrowCreateError(const QString &fileName)
-{
-    throw CannotCreateFile(fileName);
-}
-
-[[noreturn]] void ThrowWriteError()
-{
-    throw CannotWriteStream();
-}
 
 #ifdef Q_OS_UNIX
 bool SyncFile(int fd) { return ::fsync(fd) == 0; }
@@ -59,6 +146,15 @@ SyncToDisk &CurrentSync()
     return sync;
 }
 
+#ifdef Q_OS_UNIX
+mode_t CurrentUmask()
+{
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    return mask;
+}
+#endif
+
 // Opens a regular file for reading without ever waiting: a named pipe, a
 // device or a folder is refused before it is opened (opening a pipe waits
 // for a writer, reading a device may never end), and the open itself does
@@ -68,41 +164,63 @@ void OpenForReading(QFile &file, const QString &fileName)
 #ifdef Q_OS_UNIX
     const QByteArray name = QFile::encodeName(fileName);
     struct stat status {};
-    if (::stat(name.constData(), &status) != 0 || !S_ISREG(status.st_mode))
-        ThrowOpenError(fileName);
+    if (::stat(name.constData(), &status) != 0)
+        throw CannotOpenFile(fileName, MissingReason(fileName, errno));
+    if (!S_ISREG(status.st_mode))
+        throw CannotOpenFile(fileName, NotRegularReason(status.st_mode));
     const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
-        ThrowOpenError(fileName);
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)
-        || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        throw CannotOpenFile(fileName, MissingReason(fileName, errno));
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        const QString reason = S_ISREG(status.st_mode) ? qt_error_string(errno) : NotRegularReason(status.st_mode);
         ::close(fd);
-        ThrowOpenError(fileName);
+        throw CannotOpenFile(fileName, reason);
+    }
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        throw CannotOpenFile(fileName, file.errorString());
     }
 #else
     if (!QFileInfo(fileName).isFile() || !file.open(QIODevice::ReadOnly))
-        ThrowOpenError(fileName);
+        throw CannotOpenFile(fileName, UnreadableReason(fileName));
 #endif
 }
 
-// Whether an existing entry of that name must not be replaced: anything but
-// a regular file, or a read-only one. Root passes every permission check,
-// so a file that nobody may write counts as read-only for root too.
-bool MustNotReplace(const QString &fileName)
+// Why an existing entry of that name must not be replaced, or nothing: it
+// is no regular file, or a read-only one. Root passes every permission
+// check, so a file that nobody may write counts as read-only for root too.
+QString MustNotReplace(const QString &fileName)
 {
 #ifdef Q_OS_UNIX
     const QByteArray name = QFile::encodeName(fileName);
     struct stat status {};
     if (::stat(name.constData(), &status) != 0)
-        return false; // nothing there yet; QSaveFile tells whether it can be created
+        return {}; // nothing there yet; QSaveFile tells whether it can be created
     if (!S_ISREG(status.st_mode))
-        return true;
+        return NotRegularReason(status.st_mode);
     if ((status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
-        return true;
-    return ::faccessat(AT_FDCWD, name.constData(), W_OK, AT_EACCESS) != 0;
+        return QStringLiteral("the file is read-only");
+    if (::faccessat(AT_FDCWD, name.constData(), W_OK, AT_EACCESS) != 0)
+        return qt_error_string(errno);
+    return {};
 #else
     const QFileInfo info(fileName);
-    return info.exists() && (!info.isFile() || !info.isWritable());
+    if (info.exists() && !info.isFile())
+        return QStringLiteral("not a regular file");
+    if (info.exists() && !info.isWritable())
+        return QStringLiteral("the file is read-only");
+    return {};
 #endif
+}
+
+// Why QSaveFile could not start the file: its folder, when that is missing,
+// else what QSaveFile says.
+QString CreateReason(const QString &fileName, const QSaveFile &file)
+{
+    const QFileInfo folder(QFileInfo(fileName).absolutePath());
+    if (!folder.exists())
+        return QStringLiteral("the folder %1 does not exist").arg(QDir::toNativeSeparators(folder.filePath()));
+    return file.errorString();
 }
 
 } // namespace
@@ -129,22 +247,68 @@ std::optional<QByteArray> ReadFileUpTo(const QString &fileName, qint64 maxBytes)
     return bytes;
 }
 
+#ifdef Q_OS_UNIX
+// The same atomic write by the system's own calls, for a file of a current
+// folder whose name is no text: QSaveFile names its files from the folder's
+// text, which does not lead back to it. The temporary file lies beside the
+// file, in the current folder, by a relative name.
+void WriteRelativeWholeFile(const QString &fileName, const QByteArray &bytes)
+{
+    QByteArray temporary = QFile::encodeName(fileName) + ".XXXXXX";
+    const int fd = ::mkstemp(temporary.data());
+    if (fd < 0)
+        throw CannotCreateFile(fileName, qt_error_string(errno));
+    ::fchmod(fd, 0666 & ~CurrentUmask());
+    qsizetype written = 0;
+    while (written < bytes.size()) {
+        const ssize_t piece = ::write(fd, bytes.constData() + written, size_t(bytes.size() - written));
+        if (piece < 0 && errno == EINTR)
+            continue;
+        if (piece <= 0)
+            break;
+        written += piece;
+    }
+    bool done = written == bytes.size() && CurrentSync()(fd);
+    int error = errno;
+    done = ::close(fd) == 0 && done;
+    done = done && ::rename(temporary.constData(), QFile::encodeName(fileName).constData()) == 0;
+    if (!done) {
+        error = error ? error : errno;
+        ::unlink(temporary.constData());
+        throw CannotWriteStream(fileName, qt_error_string(error));
+    }
+}
+#endif
+
 void WriteWholeFile(const QString &fileName, const QByteArray &bytes)
 {
-    if (MustNotReplace(fileName))
-        ThrowCreateError(fileName);
+    if (const QString reason = MustNotReplace(fileName); !reason.isEmpty())
+        throw CannotCreateFile(fileName, reason);
+#ifdef Q_OS_UNIX
+    if (QFileInfo(fileName).isRelative() && !CurrentFolderNameIsText())
+        return WriteRelativeWholeFile(fileName, bytes);
+#endif
     QSaveFile file(fileName);
     // Unbuffered: a buffered QSaveFile can lose a failed final flush and
     // commit a cut file.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        ThrowCreateError(fileName);
+        throw CannotCreateFile(fileName, CreateReason(fileName, file));
     // QSaveFile::commit ignores a failed sync, so the bytes are synced here,
     // before the new file takes the old one's place.
-    if (file.write(bytes) != bytes.size() || !file.flush() || !CurrentSync()(file.handle())) {
+    errno = 0;
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
+        // The system's reason ("File too large", "No space left on device").
+        const QString reason = errno != 0 ? qt_error_string(errno) : file.errorString();
         file.cancelWriting();
-        ThrowWriteError();
+        throw CannotWriteStream(fileName, reason);
+    }
+    errno = 0;
+    if (!CurrentSync()(file.handle())) {
+        const QString reason = errno != 0 ? qt_error_string(errno) : QStringLiteral("the bytes could not be synced");
+        file.cancelWriting();
+        throw CannotWriteStream(fileName, reason);
     }
     // A failed rename leaves the old file and removes the new one.
     if (!file.commit())
-        ThrowWriteError();
+        throw CannotWriteStream(fileName, file.errorString());
 }

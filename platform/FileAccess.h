@@ -12,13 +12,30 @@
 // The file layer's three messages, built here only, for whoever must report
 // what the file layer would: "Impossible d'ouvrir le fichier <name>",
 // "Impossible de créer le fichier <name>", "Erreur d'écriture dans le flux".
-EditorError CannotOpenFile(const QString &fileName);
-EditorError CannotCreateFile(const QString &fileName);
+// That is the window's text; the command line's (EditorError::detailed)
+// names the file with its folder and adds the reason after a colon:
+// "Impossible d'ouvrir le fichier /x/VLTRACK5.vlt: No such file or directory".
+EditorError CannotOpenFile(const QString &fileName, const QString &reason = QString());
+EditorError CannotCreateFile(const QString &fileName, const QString &reason = QString());
 EditorError CannotWriteStream();
+EditorError CannotWriteStream(const QString &fileName, const QString &reason);
 
-// The whole file; EditorError "Impossible d'ouvrir le fichier <name>" when it
-// cannot be opened or is no regular file (a named pipe, a device or a folder
-// is refused at once, without waiting).
+// Why a file cannot be read, as the command line says it: the system's
+// reason ("No such file or directory", "Permission denied", "Is a
+// directory"), what the entry is when it is no regular file ("a named pipe,
+// not a regular file"), or "the folder <folder> does not exist"; nothing
+// when it can be read.
+QString UnreadableReason(const QString &fileName);
+
+// Why a folder cannot be entered, as a whole message: "the folder <folder>
+// does not exist" or "cannot enter the folder <folder>: <the system's
+// reason>", the folder with its own folder; nothing when it can be entered.
+QString FolderProblem(const QString &folder);
+
+// The whole file; EditorError "Impossible d'ouvrir le fichier <name>" (with
+// the reason in its detailed text) when it cannot be opened or is no regular
+// file (a named pipe, a device or a folder is refused at once, without
+// waiting).
 QByteArray ReadWholeFile(const QString &fileName);
 
 // As ReadWholeFile, but nothing when the file holds more than maxBytes (only

@@ -7,6 +7,13 @@
 namespace {
 
 constexpr int CodesPerLine = 16;
+// The listing: the title line, the cars' x, the cars' y, the heading, then
+// each checkpoint number on a line of its own; then for each map row a
+// comment and its cells, 16 a line; then ".END".
+constexpr int NumberLinesFirst = 2;
+constexpr int CheckpointLinesFirst = NumberLinesFirst + 3;
+constexpr int MapLinesFirst = CheckpointLinesFirst + (NumberCount - CheckpointXMinIndex(1));
+constexpr int LinesPerRow = 1 + TrackMap::Columns / CodesPerLine;
 
 // A byte the calculator's assembler takes inside a quoted string as itself.
 // The double quote would end the string and the backslash starts an escape
@@ -59,6 +66,33 @@ QString ListingTitleLine(const QString &title)
     for (qsizetype i = bytes.size(); i < TitleBlockBytes; ++i)
         items.append(QStringLiteral("0"));
     return DbLine(items);
+}
+
+ListingLine ListingLineContent(int line)
+{
+    ListingLine content;
+    if (line == NumberLinesFirst || line == NumberLinesFirst + 1) {
+        content.kind = ListingLine::Kind::Numbers;
+        content.first = line == NumberLinesFirst ? CarXIndex(1) : CarYIndex(1);
+        content.count = 8;
+    } else if (line == NumberLinesFirst + 2) {
+        content.kind = ListingLine::Kind::Numbers;
+        content.first = HeadingIndex;
+        content.count = 1;
+    } else if (line >= CheckpointLinesFirst && line < MapLinesFirst) {
+        content.kind = ListingLine::Kind::Numbers;
+        content.first = CheckpointXMinIndex(1) + line - CheckpointLinesFirst;
+        content.count = 1;
+    } else if (line >= MapLinesFirst && line < MapLinesFirst + TrackMap::Rows * LinesPerRow) {
+        const int inRow = (line - MapLinesFirst) % LinesPerRow;
+        if (inRow > 0) {
+            content.kind = ListingLine::Kind::MapCells;
+            content.row = (line - MapLinesFirst) / LinesPerRow;
+            content.first = (inRow - 1) * CodesPerLine;
+            content.count = CodesPerLine;
+        }
+    }
+    return content;
 }
 
 void WriteExportListing(const QString &slot, LineBuffer &buffer, const TrackMap &map,

@@ -19,6 +19,19 @@ QString ListingFileName(const QString &slot);
 // value between string pieces.
 QString ListingTitleLine(const QString &title);
 
+// What a line of the listing (from 1) holds: numbers of the track (the
+// index in TrackNumbers of the first and how many), map cells (a row and its
+// first column, 16 cells), or neither (the title, a row's comment, ".END",
+// a line past the end).
+struct ListingLine {
+    enum class Kind { Other, Numbers, MapCells };
+    Kind kind = Kind::Other;
+    int first = 0; // Numbers: the first index; MapCells: the first column
+    int count = 0;
+    int row = 0;   // MapCells
+};
+ListingLine ListingLineContent(int line);
+
 // The export up to the written listing, without starting the script (the
 // command line runs the script itself and waits for it).
 void WriteExportListing(const QString &slot, LineBuffer &buffer, const TrackMap &map,

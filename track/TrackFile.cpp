@@ -6,6 +6,9 @@
 #include "platform/IntConversion.h"
 #include "track/TileSheet.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 #include <algorithm>
 
 namespace {
@@ -54,21 +57,34 @@ void SaveTrack(const QString &slot, LineBuffer &buffer, const TrackMap &map,
 LoadedTrack ReadTrack(const QString &slot, LineBuffer &buffer)
 {
     buffer.clear();
-    const std::optional<QByteArray> bytes = ReadFileUpTo(TrackFileName(slot), TrackFileSizeLimit);
-    if (!bytes)
-        throw EditorError(QStringLiteral("Le texte dépasse la capacité du mémo"));
+    const QString fileName = TrackFileName(slot);
+    const std::optional<QByteArray> bytes = ReadFileUpTo(fileName, TrackFileSizeLimit);
+    const QString named = QDir::toNativeSeparators(QFileInfo(fileName).absoluteFilePath());
+    if (!bytes) {
+        const QString text = QStringLiteral("Le texte dépasse la capacité du mémo");
+        throw EditorError(text, QStringLiteral("%1: %2 holds more than %3 bytes").arg(text, named).arg(TrackFileSizeLimit));
+    }
     buffer.setText(DecodeCp1252(*bytes));
 
     LoadedTrack track;
     track.label = buffer.line(1);
-    for (int y = 0; y < TrackMap::Rows; ++y) {
-        const QString row = buffer.line(y);
-        for (int x = 0; x < TrackMap::Columns; ++x)
-            track.codes[TrackMap::CellIndex(x, y)] = StrToInt(row.mid(x * FieldWidth, FieldWidth));
+    // Where the conversion is, so that a field that is no integer can be
+    // named: the file's line from 1, and what the field holds.
+    int x = 0, y = 0, i = -1;
+    try {
+        for (y = 0; y < TrackMap::Rows; ++y) {
+            const QString row = buffer.line(y);
+            for (x = 0; x < TrackMap::Columns; ++x)
+                track.codes[TrackMap::CellIndex(x, y)] = StrToInt(row.mid(x * FieldWidth, FieldWidth));
+        }
+        track.title = buffer.line(TitleLine);
+        for (i = 0; i < NumberCount; ++i)
+            track.numbers[i] = StrToInt(buffer.line(FirstNumberLine + i));
+    } catch (const EditorError &error) {
+        const QString where = i < 0 ? QStringLiteral("line %1 (map cell column %2, row %3)").arg(y + 1).arg(x).arg(y)
+                                    : QStringLiteral("line %1 (%2)").arg(FirstNumberLine + i + 1).arg(NumberName(i));
+        throw EditorError(error.message(), QStringLiteral("%1: %2, %3").arg(error.message(), named, where));
     }
-    track.title = buffer.line(TitleLine);
-    for (int i = 0; i < NumberCount; ++i)
-        track.numbers[i] = StrToInt(buffer.line(FirstNumberLine + i));
     return track;
 }
 

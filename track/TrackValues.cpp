@@ -18,6 +18,19 @@ int32_t WrapHeading(int32_t heading) noexcept
     return heading;
 }
 
+QString NumberName(int index)
+{
+    if (index == HeadingIndex)
+        return QStringLiteral("the start heading");
+    if (index < CarYIndex(1))
+        return QStringLiteral("car %1's x").arg(index - CarXIndex(1) + 1);
+    if (index < HeadingIndex)
+        return QStringLiteral("car %1's y").arg(index - CarYIndex(1) + 1);
+    static const char *const bounds[] = {"xmin", "xmax", "ymin", "ymax"};
+    const int k = (index - CheckpointXMinIndex(1)) / 4 + 1;
+    return QStringLiteral("checkpoint %1's %2").arg(k).arg(QLatin1String(bounds[(index - CheckpointXMinIndex(1)) % 4]));
+}
+
 TrackNumbers LimitedNumbers(const TrackNumbers &numbers) noexcept
 {
     TrackNumbers limited{};

@@ -28,6 +28,10 @@ constexpr int CheckpointXMaxIndex(int k) { return 17 + 4 * (k - 1) + 1; }
 constexpr int CheckpointYMinIndex(int k) { return 17 + 4 * (k - 1) + 2; }
 constexpr int CheckpointYMaxIndex(int k) { return 17 + 4 * (k - 1) + 3; }
 
+// What the number at an index of TrackNumbers is, for messages: "car 3's
+// x", "the start heading", "checkpoint 2's ymin".
+QString NumberName(int index);
+
 // The range of the number at an index of TrackNumbers.
 constexpr FieldRange NumberRange(int index) { return index == HeadingIndex ? HeadingRange : PositionRange; }
 

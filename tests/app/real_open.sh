@@ -49,7 +49,7 @@ close
 open "$top/tracks/other.vlt"
 timeout 30 xdotool search --sync --onlyvisible --name '^Vellomar$' >/dev/null || fail "no error box"
 [ "$(cwd)" = "$top/start" ] || fail "a refused file moved the program to $(cwd)"
-grep -qx 'vellomar: other.vlt is not the track file of a slot (VLTRACK0.vlt to VLTRACKZ.vlt)' "$top/err" ||
+grep -qxF "vellomar: $top/tracks/other.vlt is not the track file of a slot (VLTRACK0.vlt to VLTRACKZ.vlt)" "$top/err" ||
     fail "no message on standard error"
 close
 echo "window forms of the command line checked"

@@ -264,7 +264,8 @@ TEST(Check, ATrackThatDoesNotLoadEndsWithStatus3)
     QTemporaryDir folder;
     const ProgramRun missing = RunProgram({"--check", "VLTRACK1"}, folder.path());
     EXPECT_EQ(missing.status, 3);
-    EXPECT_EQ(missing.err, "vellomar: Impossible d'ouvrir le fichier VLTRACK1.vlt\n");
+    EXPECT_EQ(missing.err,
+              "vellomar: Impossible d'ouvrir le fichier " + folder.filePath("VLTRACK1.vlt") + ": No such file or directory\n");
     EXPECT_TRUE(missing.out.isEmpty());
 }
 

@@ -110,31 +110,52 @@ TEST_F(OpenAtStart, AFileItCannotTakeIsReportedAndTheWindowStartsUntouched)
     WriteBytes(track("VLTRACK5.8xp"), checksum);
     WriteProtectedProgram(track("VLTRACK3.8xp").toStdString(), "VLTRACK3", std::vector<uint8_t>(100, 1));
 
+    // The line on standard error names the file with its folder and the
+    // reason; the error box keeps the window's own text.
     struct Case {
         QString argument;
-        QString message;
+        QString line;
+        QString box;
     };
+    const QString notASlot = QStringLiteral("%1 is not the track file of a slot (VLTRACK0.vlt to VLTRACKZ.vlt)");
+    const QString here = Canonical(elsewhere());
     const Case cases[] = {
-        {track("track.vlt"), "track.vlt is not the track file of a slot (VLTRACK0.vlt to VLTRACKZ.vlt)"},
-        {track("vltrack1.vlt"), "vltrack1.vlt is not the track file of a slot (VLTRACK0.vlt to VLTRACKZ.vlt)"},
-        {track("VLTRACK1.asm"), "VLTRACK1.asm is not the track file of a slot (VLTRACK0.vlt to VLTRACKZ.vlt)"},
-        {track("VLTRACK5.vlt"), "Impossible d'ouvrir le fichier VLTRACK5.vlt"},
-        {"missing/VLTRACK1.vlt", "Impossible d'ouvrir le fichier missing/VLTRACK1.vlt"},
-        {track("VLTRACK2.vlt"), QString::fromUtf8("'6 4' n'est pas une valeur entière correcte")},
-        {track("VLTRACK3.8xp"), track("VLTRACK3.8xp") + ": a block of 100 bytes is no exported track (those hold 2103)"},
-        {track("VLTRACK4.8xp"), track("VLTRACK4.8xp") + " is not a calculator program file (its checksum 0x0B55 "
-                                "disagrees with its data, whose sum is 0x0B59)"},
-        {track("VLTRACK5.8xp"), track("VLTRACK5.8xp") + " is not a calculator program file (its checksum 0x0B54 "
-                                "disagrees with its data, whose sum is 0x0B55)"},
+        {track("track.vlt"), notASlot.arg(track("track.vlt")), notASlot.arg("track.vlt")},
+        {track("vltrack1.vlt"), notASlot.arg(track("vltrack1.vlt")), notASlot.arg("vltrack1.vlt")},
+        {track("VLTRACK1.asm"), notASlot.arg(track("VLTRACK1.asm")), notASlot.arg("VLTRACK1.asm")},
+        // A name that is nowhere and has no file's ending: a missing folder.
+        {track("nowhere"), "the folder " + track("nowhere") + " does not exist", notASlot.arg("nowhere")},
+        {track("VLTRACK5.vlt"), "Impossible d'ouvrir le fichier " + track("VLTRACK5.vlt") + ": No such file or directory",
+         "Impossible d'ouvrir le fichier VLTRACK5.vlt"},
+        {"missing/VLTRACK1.vlt",
+         "Impossible d'ouvrir le fichier " + here + "/missing/VLTRACK1.vlt: the folder " + here
+             + "/missing does not exist",
+         "Impossible d'ouvrir le fichier missing/VLTRACK1.vlt"},
+        {track("VLTRACK2.vlt"),
+         QString::fromUtf8("'6 4' n'est pas une valeur entière correcte: ") + track("VLTRACK2.vlt")
+             + ", line 50 (the start heading)",
+         QString::fromUtf8("'6 4' n'est pas une valeur entière correcte")},
+        {track("VLTRACK3.8xp"), track("VLTRACK3.8xp") + ": a block of 100 bytes is no exported track (those hold 2103)",
+         track("VLTRACK3.8xp") + ": a block of 100 bytes is no exported track (those hold 2103)"},
+        {track("VLTRACK4.8xp"),
+         track("VLTRACK4.8xp") + " is not a calculator program file (its checksum 0x0B55 "
+                                 "disagrees with its data, whose sum is 0x0B59)",
+         track("VLTRACK4.8xp") + " is not a calculator program file (its checksum 0x0B55 "
+                                 "disagrees with its data, whose sum is 0x0B59)"},
+        {track("VLTRACK5.8xp"),
+         track("VLTRACK5.8xp") + " is not a calculator program file (its checksum 0x0B54 "
+                                 "disagrees with its data, whose sum is 0x0B55)",
+         track("VLTRACK5.8xp") + " is not a calculator program file (its checksum 0x0B54 "
+                                 "disagrees with its data, whose sum is 0x0B55)"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.argument.toStdString());
         boxes.clear();
         errorLines.clear();
         start(c.argument);
-        EXPECT_EQ(errorLines, QStringList{ErrorLine(c.message)});
+        EXPECT_EQ(errorLines, QStringList{ErrorLine(c.line)});
         ASSERT_EQ(boxes.size(), 1);
-        EXPECT_EQ(boxes[0], ErrorBoxText(c.message));
+        EXPECT_EQ(boxes[0], ErrorBoxText(c.box));
         expectUntouched();
         form.reset();
     }

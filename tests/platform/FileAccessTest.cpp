@@ -202,3 +202,83 @@ TEST_F(FileAccess, AFailedRenameIsAWriteErrorAndLeavesNoTemporaryFile)
 }
 
 } // namespace
+
+namespace {
+
+QString DetailedOf(const std::function<void()> &action)
+{
+    try {
+        action();
+    } catch (const EditorError &e) {
+        return e.detailed();
+    }
+    return QStringLiteral("(no error)");
+}
+
+// The command line's text of each failure: the window's words, the file with
+// its folder, the reason; the window's text stays as it was.
+TEST_F(FileAccess, EachFailureNamesTheFileWithItsFolderAndTheReason)
+{
+    ASSERT_TRUE(QDir(dir.path()).mkdir("folder.vlt"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path("pipe.vlt")).constData(), 0644), 0);
+    WriteWholeFile(path("locked.vlt"), "x");
+    ASSERT_EQ(::chmod(QFile::encodeName(path("locked.vlt")).constData(), 0444), 0);
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    const QString here = QDir::currentPath();
+    struct Case {
+        const char *what;
+        std::function<void()> action;
+        QString message, detailed;
+    };
+    const QString open = QStringLiteral("Impossible d'ouvrir le fichier %1");
+    const QString create = QStringLiteral("Impossible de créer le fichier %1");
+    const Case cases[] = {
+        {"missing", [] { ReadWholeFile("VLTRACK5.vlt"); }, open.arg("VLTRACK5.vlt"),
+         open.arg(here + "/VLTRACK5.vlt") + ": No such file or directory"},
+        {"in a missing folder", [] { ReadFileUpTo("none/VLTRACK5.vlt", 10); }, open.arg("none/VLTRACK5.vlt"),
+         open.arg(here + "/none/VLTRACK5.vlt") + ": the folder " + here + "/none does not exist"},
+        {"a folder", [] { ReadWholeFile("folder.vlt"); }, open.arg("folder.vlt"),
+         open.arg(here + "/folder.vlt") + ": Is a directory"},
+        {"a named pipe", [] { ReadWholeFile("pipe.vlt"); }, open.arg("pipe.vlt"),
+         open.arg(here + "/pipe.vlt") + ": a named pipe, not a regular file"},
+        {"a device", [] { ReadWholeFile("/dev/null"); }, open.arg("/dev/null"),
+         open.arg("/dev/null") + ": a device, not a regular file"},
+        {"create in a missing folder", [] { WriteWholeFile("none/VLTRACK0.vlt", "x"); }, create.arg("none/VLTRACK0.vlt"),
+         create.arg(here + "/none/VLTRACK0.vlt") + ": the folder " + here + "/none does not exist"},
+        {"create over a folder", [] { WriteWholeFile("folder.vlt", "x"); }, create.arg("folder.vlt"),
+         create.arg(here + "/folder.vlt") + ": Is a directory"},
+        {"create over a read-only file", [] { WriteWholeFile("locked.vlt", "x"); }, create.arg("locked.vlt"),
+         create.arg(here + "/locked.vlt") + ": the file is read-only"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(MessageOf(c.action), c.message);
+        EXPECT_EQ(DetailedOf(c.action), c.detailed);
+    }
+    EXPECT_EQ(UnreadableReason("locked.vlt"), QString());
+    EXPECT_EQ(UnreadableReason("pipe.vlt"), "a named pipe, not a regular file");
+    EXPECT_EQ(FolderProblem("."), QString());
+    EXPECT_EQ(FolderProblem("none"), "the folder " + here + "/none does not exist");
+    EXPECT_EQ(FolderProblem("locked.vlt"), "cannot enter the folder " + here + "/locked.vlt: Not a directory");
+    QDir::setCurrent(previous);
+}
+
+// A write that fails says the system's reason after the file.
+TEST_F(FileAccess, AFailedWriteSaysWhy)
+{
+    SyncReplacement failing([](int) {
+        errno = ENOSPC;
+        return false;
+    });
+    try {
+        WriteWholeFile(path("VLTRACK0.vlt"), "data");
+        ADD_FAILURE() << "no error";
+    } catch (const EditorError &e) {
+        EXPECT_EQ(e.message(), QString::fromUtf8("Erreur d'écriture dans le flux"));
+        EXPECT_EQ(e.detailed(), QString::fromUtf8("Erreur d'écriture dans le flux: ") + path("VLTRACK0.vlt")
+                                    + ": No space left on device");
+    }
+}
+
+} // namespace
