@@ -34,6 +34,12 @@ void CellChanges::note(const TrackMap &map, const QImage &picture, const MapCell
     m_cells.push_back({*before, code, index, wasBlank});
 }
 
+bool CellChanges::anyUnchanged() const
+{
+    return std::any_of(m_cells.begin(), m_cells.end(),
+                       [](const Cell &c) { return Unchanged(c.before, c.after, c.wasBlank); });
+}
+
 void CellChanges::dropUnchanged()
 {
     if (std::erase_if(m_cells, [](const Cell &c) { return Unchanged(c.before, c.after, c.wasBlank); }) != 0)

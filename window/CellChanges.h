@@ -18,8 +18,10 @@ public:
     // Notes the present state of a cell about to take `code` (each cell
     // once); a cell off the map is skipped.
     void note(const TrackMap &map, const QImage &picture, const MapCell &cell, int32_t code);
-    // Once the change has been made: drops the cells that did not change
-    // (same code, picture not blank before).
+    // Whether a cell noted does not change (same code, picture not blank
+    // before).
+    bool anyUnchanged() const;
+    // Once the change has been made: drops the cells that did not change.
     void dropUnchanged();
 
     // Merges a later change of the same action: a cell changed by both keeps

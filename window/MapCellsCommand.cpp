@@ -1,5 +1,7 @@
 #include "window/MapCellsCommand.h"
 
+#include <utility>
+
 namespace {
 
 QString KindText(MapCellsCommand::Kind kind)
@@ -18,7 +20,8 @@ QString KindText(MapCellsCommand::Kind kind)
 } // namespace
 
 MapCellsCommand::MapCellsCommand(TrackTarget &target, Kind kind, CellChanges cells)
-    : TrackCommand(target), m_kind(kind), m_drawing(target.wholeMapDrawings), m_cells(std::move(cells))
+    : TrackCommand(target), m_kind(kind), m_unchangedToDrop(cells.anyUnchanged()),
+      m_drawing(target.wholeMapDrawings), m_cells(std::move(cells))
 {
     setText(KindText(kind));
 }
@@ -28,8 +31,10 @@ void MapCellsCommand::redo()
     // Every cell noted is drawn (a trail dot over an unchanged tile goes);
     // only the changed ones are kept, and a change of none is no step.
     m_target.applyCells(m_cells, true, false);
-    m_cells.dropUnchanged();
-    setObsolete(m_cells.empty());
+    if (std::exchange(m_unchangedToDrop, false)) {
+        m_cells.dropUnchanged();
+        setObsolete(m_cells.empty());
+    }
 }
 
 void MapCellsCommand::undo()

@@ -3,11 +3,13 @@
 #include "window/CellChanges.h"
 #include "window/TrackCommand.h"
 
+#include <cstdint>
+
 // One stroke, "Area" stamp or fill: the map cells it changes. A stroke grows
 // by each further cell it paints while its button is held.
 class MapCellsCommand : public TrackCommand {
 public:
-    enum Kind { Stroke, Stamp, Fill };
+    enum Kind : uint8_t { Stroke, Stamp, Fill };
 
     // `cells`: each cell noted with the code it is to take.
     MapCellsCommand(TrackTarget &target, Kind kind, CellChanges cells);
@@ -19,6 +21,7 @@ public:
 
 private:
     Kind m_kind;
-    int m_drawing; // the target's whole-map drawings when the cells changed
+    bool m_unchangedToDrop; // cells noted that do not change, dropped once drawn
+    int m_drawing;          // the target's whole-map drawings when the cells changed
     CellChanges m_cells;
 };
