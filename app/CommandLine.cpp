@@ -105,10 +105,23 @@ Command ParseCommandLine(const QStringList &arguments)
     QCommandLineParser &parser = p.parser;
     if (!parser.parse(arguments))
         return Usage(parser.errorText());
-    if (parser.isSet(p.help) || parser.isSet(QStringLiteral("help-all")))
-        return OfMode(RunMode::Help);
-    if (parser.isSet(p.version))
-        return OfMode(RunMode::Version);
+    // --help and --version answer alone: beside a job (or anything else)
+    // they would replace it unasked.
+    const bool helping = parser.isSet(p.help) || parser.isSet(QStringLiteral("help-all"));
+    if (helping || parser.isSet(p.version)) {
+        const QStringList given = parser.optionNames();
+        if (given.size() > 1 || !parser.positionalArguments().isEmpty()) {
+            const QStringList alone{QStringLiteral("h"), QStringLiteral("help"), QStringLiteral("help-all"),
+                                    QStringLiteral("v"), QStringLiteral("version")};
+            QString asked;
+            for (const QString &name : given)
+                if (asked.isEmpty() && alone.contains(name))
+                    asked = name;
+            return Usage(QStringLiteral("%1%2 goes alone, without other options or arguments")
+                             .arg(asked.size() == 1 ? QStringLiteral("-") : QStringLiteral("--"), asked));
+        }
+        return OfMode(helping ? RunMode::Help : RunMode::Version);
+    }
 
     const bool exporting = parser.isSet(ExportOption), checking = parser.isSet(CheckOption),
                importing = parser.isSet(ImportOption), picturing = parser.isSet(PictureOption),

@@ -47,7 +47,6 @@ TEST(CommandLine, SelectsWhatItRunsAndItsValues)
         {{"--help"}, RunMode::Help, "", "", "", "", 10000},
         {{"-h"}, RunMode::Help, "", "", "", "", 10000},
         {{"--help-all"}, RunMode::Help, "", "", "", "", 10000},
-        {{"--export", "VLTRACK1", "--help"}, RunMode::Help, "", "", "", "", 10000},
         {{"--version"}, RunMode::Version, "", "", "", "", 10000},
         {{"-v"}, RunMode::Version, "", "", "", "", 10000},
     };
@@ -113,6 +112,15 @@ TEST(CommandLine, RefusesWhatItCannotRun)
     };
     const Case cases[] = {
         {{"--bogus"}, "Unknown option 'bogus'."},
+        // --help and --version go alone: beside a job they would replace it.
+        {{"--export", "VLTRACK1", "--help"}, "--help goes alone, without other options or arguments"},
+        {{"--check", "VLTRACK1", "tracks", "-v"}, "-v goes alone, without other options or arguments"},
+        {{"-h", "--check", "VLTRACK1"}, "-h goes alone, without other options or arguments"},
+        {{"--import", "x.8xp", "--version"}, "--version goes alone, without other options or arguments"},
+        {{"--picture", "VLTRACK1", "a.png", "--help-all"}, "--help-all goes alone, without other options or arguments"},
+        {{"--export=VLTRACK1", "-v"}, "-v goes alone, without other options or arguments"},
+        {{"-h", "-v"}, "-h goes alone, without other options or arguments"},
+        {{"--version", "tracks"}, "--version goes alone, without other options or arguments"},
         {{"--export"}, "Missing value after '--export'."},
         {{"--export", "VLTRACK"}, "\"VLTRACK\" is not a slot (VLTRACK0 to VLTRACK9, VLTRACKA to VLTRACKZ)"},
         {{"--export", "vltrack1"}, "\"vltrack1\" is not a slot (VLTRACK0 to VLTRACK9, VLTRACKA to VLTRACKZ)"},
