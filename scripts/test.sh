@@ -16,5 +16,7 @@ fuzz/run.sh build-fuzz -max_total_time=5
 scripts/build.sh build-asan -DVELLOMAR_ASAN=ON
 export ASAN_OPTIONS=halt_on_error=1:abort_on_error=0:detect_leaks=1:check_initialization_order=1:strict_init_order=1:detect_stack_use_after_return=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+# The one known leak of a system library (tests/lsan.supp says which and why).
+export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0
 cd build-asan
 ctest --output-on-failure --parallel "$(nproc)" --timeout 600
