@@ -173,7 +173,7 @@ TEST(ProgramFile, ReadingChecksWhatACalculatorChecks)
     WriteProtectedProgram(good, "VLTRACK1", FixtureBlock());
     const std::vector<uint8_t> original = FileOf(good);
     ASSERT_EQ(original.size(), 55u + 2 + 13 + 2 + 2 + 2103 + 2);
-    constexpr std::size_t Data = 55, Entry = 55, VarData = 55 + 2 + 13 + 2;
+    constexpr std::size_t Entry = 55, VarData = 55 + 2 + 13 + 2;
 
     struct Case {
         const char *what;
