@@ -4,6 +4,8 @@
 #include "app/LapSummary.h"
 #include "app/ProgramMessages.h"
 #include "app/TrackInput.h"
+#include "link/CalculatorLink.h"
+#include "link/ProgramToSend.h"
 #include "packer/ListingCheck.h"
 #include "packer/ProgramFile.h"
 #include "platform/AsmScript.h"
@@ -18,8 +20,11 @@
 #include <QFileInfo>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <stdexcept>
+
+#include <unistd.h>
 
 namespace {
 
@@ -73,6 +78,20 @@ void RunAsmScriptOf(const QString &slot, std::filesystem::file_time_type started
     } catch (const std::runtime_error &error) {
         throw CommandFailure(ExitScriptFailed, QString::fromLocal8Bit(error.what()));
     }
+}
+
+ExitStatus StatusOfLinkFailure(LinkFailure failure)
+{
+    switch (failure) {
+    case LinkFailure::NoCalculator:
+        return ExitNoCalculator;
+    case LinkFailure::Refused:
+        return ExitRefused;
+    case LinkFailure::LinkBroken:
+    case LinkFailure::Cancelled:
+        break;
+    }
+    return ExitLinkBroken;
 }
 
 // What the listing check refuses in the listing written, named by what its
@@ -199,6 +218,47 @@ int RunImport(const QString &file, const QString &folder, QTextStream &err)
     });
 }
 
+int RunSend(const Command &command, QTextStream &err)
+{
+    return RunReported(err, [&] {
+        QString path = command.file;
+        if (path.isEmpty()) {
+            EnterFolder(command.folder);
+            path = command.slot + QStringLiteral(".8xp");
+        }
+        // Checked before any link is opened.
+        ProtectedProgram program;
+        try {
+            program = ReadProgramToSend(path);
+        } catch (const ProgramFileError &error) {
+            throw CommandFailure(error.kind() == ProgramFileError::Unreadable ? ExitInput : ExitNotATrack,
+                                 error.message());
+        }
+        SendOptions options;
+        if (!command.cable.isEmpty())
+            options.cable = *LinkCableNamed(command.cable.toStdString());
+        const bool terminal = isatty(fileno(stderr));
+        const QString name = QString::fromStdString(program.name);
+        if (terminal) {
+            options.progress = [&err, name](std::size_t sent, std::size_t total) {
+                err << QStringLiteral("\r%1 : %2 / %3 octets").arg(name).arg(sent).arg(total) << Qt::flush;
+            };
+        }
+        try {
+            const SendReport report = SendProgram(program, options);
+            if (terminal)
+                err << QStringLiteral("\r%1 : %2 octets envoyés à la %3\n")
+                           .arg(name)
+                           .arg(report.bytes)
+                           .arg(QString::fromStdString(report.calculator));
+        } catch (const LinkError &error) {
+            if (terminal)
+                err << '\n';
+            throw CommandFailure(StatusOfLinkFailure(error.kind()), QString::fromUtf8(error.what()));
+        }
+    });
+}
+
 int RunWithoutWindow(const Command &command, QTextStream &out, QTextStream &err)
 {
     switch (command.mode) {
@@ -218,6 +278,8 @@ int RunWithoutWindow(const Command &command, QTextStream &out, QTextStream &err)
         return RunCheck(command.slot, command.folder, command.ticks, command.laps, out, err);
     case RunMode::Import:
         return RunImport(command.file, command.folder, err);
+    case RunMode::Send:
+        return RunSend(command, err);
     case RunMode::Picture: // drawn by RunPicture, which needs the fonts of a GUI application
     case RunMode::Window:
         break;

@@ -28,6 +28,12 @@ int RunCheck(const QString &slot, const QString &folder, int64_t ticks, int64_t 
 // the folder.
 int RunImport(const QString &file, const QString &folder, QTextStream &err);
 
+// --send: the program file (`file`, or the slot's of the folder) is checked
+// as --import checks it and sent to the calculator on the cable (named, or
+// the USB cables probed), its progress on standard error when that is a
+// terminal.
+int RunSend(const Command &command, QTextStream &err);
+
 // Runs a job of the command line, turning its failure into the message on
 // `err` and the exit status.
 int RunReported(QTextStream &err, const std::function<void()> &job);

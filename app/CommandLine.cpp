@@ -2,6 +2,7 @@
 
 #include "app/ExitStatus.h"
 
+#include "link/CalculatorLink.h"
 #include "track/TrackValues.h"
 
 #include <QCommandLineParser>
@@ -42,6 +43,26 @@ const QCommandLineOption ElementsOption(QStringLiteral("elements"),
                                         QStringLiteral("With --picture: the cars and checkpoints over the map, as "
                                                        "\"Show element\" shows them."));
 
+const QCommandLineOption SendOption(QStringLiteral("send"),
+                                    QStringLiteral("Send the slot's .8xp of FOLDER, or the program file "
+                                                   "FILE.8xp, to the calculator on the link cable."),
+                                    QStringLiteral("SLOT|FILE.8xp"));
+
+QString CableNames()
+{
+    QStringList names;
+    for (const std::string_view name : LinkCableNames())
+        names.append(QString::fromUtf8(name.data(), qsizetype(name.size())));
+    return names.join(QStringLiteral(", "));
+}
+
+const QCommandLineOption CableOption(
+    QStringLiteral("cable"),
+    QStringLiteral("The link cable of --send and of the window's \"Send\": %1 (default: usb, the USB cables "
+                   "and the TI-84 Plus's own port, probed; tie is the virtual link of an emulator).")
+        .arg(CableNames()),
+    QStringLiteral("NAME"));
+
 struct Parser {
     QCommandLineParser parser;
     QCommandLineOption help;
@@ -56,7 +77,7 @@ struct Parser {
             "calculator program FILE.8xp (its track loaded, unsaved). The options work in FOLDER, by\n"
             "default the current folder; --picture writes FILE.png, named from where the program is started."));
         parser.addOptions({ExportOption, CheckOption, TicksOption, LapsOption, ImportOption, PictureOption,
-                           CalculatorOption, ElementsOption});
+                           CalculatorOption, ElementsOption, SendOption, CableOption});
         parser.addPositionalArgument(QStringLiteral("FOLDER|FILE"),
                                      QStringLiteral("The folder, or the file to open."), QStringLiteral("[FOLDER|FILE]"));
     }
@@ -84,42 +105,81 @@ Command ParseCommandLine(const QStringList &arguments)
     QCommandLineParser &parser = p.parser;
     if (!parser.parse(arguments))
         return Usage(parser.errorText());
-    if (parser.isSet(p.help) || parser.isSet(QStringLiteral("help-all")))
-        return OfMode(RunMode::Help);
-    if (parser.isSet(p.version))
-        return OfMode(RunMode::Version);
+    // --help and --version answer alone: beside a job (or anything else)
+    // they would replace it unasked.
+    const bool helping = parser.isSet(p.help) || parser.isSet(QStringLiteral("help-all"));
+    if (helping || parser.isSet(p.version)) {
+        const QStringList given = parser.optionNames();
+        if (given.size() > 1 || !parser.positionalArguments().isEmpty()) {
+            const QStringList alone{QStringLiteral("h"), QStringLiteral("help"), QStringLiteral("help-all"),
+                                    QStringLiteral("v"), QStringLiteral("version")};
+            QString asked;
+            for (const QString &name : given)
+                if (asked.isEmpty() && alone.contains(name))
+                    asked = name;
+            return Usage(QStringLiteral("%1%2 goes alone, without other options or arguments")
+                             .arg(asked.size() == 1 ? QStringLiteral("-") : QStringLiteral("--"), asked));
+        }
+        return OfMode(helping ? RunMode::Help : RunMode::Version);
+    }
 
     const bool exporting = parser.isSet(ExportOption), checking = parser.isSet(CheckOption),
-               importing = parser.isSet(ImportOption), picturing = parser.isSet(PictureOption);
-    if (int(exporting) + int(checking) + int(importing) + int(picturing) > 1)
-        return Usage(QStringLiteral("choose one of --export, --check, --import and --picture"));
+               importing = parser.isSet(ImportOption), picturing = parser.isSet(PictureOption),
+               sending = parser.isSet(SendOption);
+    if (int(exporting) + int(checking) + int(importing) + int(picturing) + int(sending) > 1)
+        return Usage(QStringLiteral("choose one of --export, --check, --import, --picture and --send"));
     for (const QCommandLineOption &option : {TicksOption, LapsOption})
         if (parser.isSet(option) && !checking)
             return Usage(QStringLiteral("--%1 goes with --check").arg(option.names().constFirst()));
     for (const QCommandLineOption &option : {CalculatorOption, ElementsOption})
         if (parser.isSet(option) && !picturing)
             return Usage(QStringLiteral("--%1 goes with --picture").arg(option.names().constFirst()));
+    if (parser.isSet(CableOption) && (exporting || checking || importing || picturing))
+        return Usage(QStringLiteral("--cable goes with --send or the window"));
+    if (parser.isSet(CableOption) && !LinkCableNamed(parser.value(CableOption).toStdString()))
+        return Usage(QStringLiteral("\"%1\" is not a link cable (%2)").arg(parser.value(CableOption), CableNames()));
     for (const QCommandLineOption &option :
-         {ExportOption, CheckOption, ImportOption, TicksOption, LapsOption, PictureOption})
+         {ExportOption, CheckOption, ImportOption, TicksOption, LapsOption, PictureOption, SendOption, CableOption})
         if (parser.values(option).size() > 1)
             return Usage(QStringLiteral("--%1 is given more than once").arg(option.names().constFirst()));
     QStringList positional = parser.positionalArguments();
 
     Command command;
+    command.cable = parser.value(CableOption);
     if (picturing) {
         // The picture file first, then the folder.
         if (positional.isEmpty())
             return Usage(QStringLiteral("--picture wants the picture file: --picture SLOT FILE.png [FOLDER]"));
         command.file = positional.takeFirst();
+        // Only PNG is written; any other name is a slip (a track file's, a
+        // listing's) that would be replaced by a picture.
+        if (!command.file.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive))
+            return Usage(QStringLiteral("the picture file of --picture ends in .png, not \"%1\"").arg(command.file));
     }
     if (positional.size() > 1)
         return Usage(QStringLiteral("one folder or file at most, not \"%1\"").arg(positional.join(u' ')));
     const QString rest = positional.value(0);
-    if (!exporting && !checking && !importing && !picturing) {
+    if (!exporting && !checking && !importing && !picturing && !sending) {
         command.path = rest;
         return command;
     }
     command.folder = rest;
+    if (sending) {
+        command.mode = RunMode::Send;
+        const QString target = parser.value(SendOption);
+        if (target.endsWith(QStringLiteral(".8xp"), Qt::CaseInsensitive)) {
+            if (!rest.isEmpty())
+                return Usage(QStringLiteral("--send FILE.8xp takes no folder"));
+            command.file = target;
+            return command;
+        }
+        command.slot = target;
+        if (!TrackSlots().contains(command.slot))
+            return Usage(QStringLiteral("\"%1\" is neither a slot (VLTRACK0 to VLTRACK9, VLTRACKA to VLTRACKZ) "
+                                        "nor a program file (FILE.8xp)")
+                             .arg(command.slot));
+        return command;
+    }
     if (importing) {
         command.mode = RunMode::Import;
         command.file = parser.value(ImportOption);
@@ -153,6 +213,7 @@ Command ParseCommandLine(const QStringList &arguments)
 QString CommandLineHelp()
 {
     Parser p;
-    return p.parser.helpText() + QStringLiteral("\nExit statuses of --export, --check, --import and --picture:\n") +
+    return p.parser.helpText() +
+           QStringLiteral("\nExit statuses of --export, --check, --import, --picture and --send:\n") +
            ExitStatusHelp();
 }

@@ -18,6 +18,9 @@ enum ExitStatus : int {
     ExitNotATrack = 7,    // the program file holds no exported track
     ExitTooFewLaps = 8,   // --check --laps N: fewer than N laps in order
     ExitNoDisplay = 9,    // no display to open the window on
+    ExitNoCalculator = 10, // no link cable or no calculator found
+    ExitRefused = 11,      // the calculator refused the program
+    ExitLinkBroken = 12,   // the link broke or timed out
 };
 
 // Each status and what it means, in order: --help is written from this
@@ -38,6 +41,10 @@ inline constexpr ExitStatusMeaning ExitStatusTable[] = {
     {ExitNotATrack, "the program file holds no exported track (another type, another size, no program file)"},
     {ExitTooFewLaps, "--check --laps N: the car did not complete N laps in order"},
     {ExitNoDisplay, "the window finds no display to open on"},
+    {ExitNoCalculator, "--send: no link cable or no calculator found (none answers)"},
+    {ExitRefused, "--send: the calculator refused the program (its memory full, a program of that name it will "
+                  "not replace)"},
+    {ExitLinkBroken, "--send: the link broke or the calculator stopped answering in the middle"},
 };
 
 // A failure of a run without a window: the message for the user and the

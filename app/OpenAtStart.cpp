@@ -3,6 +3,7 @@
 #include "app/ProgramMessages.h"
 #include "app/TrackInput.h"
 #include "platform/FileAccess.h"
+#include "platform/SystemNames.h"
 #include "platform/widgets/ErrorBox.h"
 #include "window/mm.h"
 
@@ -10,6 +11,9 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QObject>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -31,13 +35,20 @@ QString SlotOfTrackFile(const QString &path)
     return TrackSlots().contains(slot) ? slot : QString();
 }
 
+// The folder by the bytes the system named it with, whatever their text.
 void EnterFolderOf(const QString &path)
 {
-    const QString folder = QFileInfo(path).absolutePath();
-    if (const QString problem = FolderProblem(folder); !problem.isEmpty())
-        throw CannotOpenFile(path, problem);
-    if (!QDir::setCurrent(folder))
+    if (::chdir(SystemFolderOf(path).constData()) != 0) {
+        if (const QString problem = FolderProblem(QFileInfo(path).absolutePath()); !problem.isEmpty())
+            throw CannotOpenFile(path, problem);
         throw CannotOpenFile(path);
+    }
+}
+
+bool IsFolder(const QString &path)
+{
+    struct stat status {};
+    return ::stat(SystemName(path).constData(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
 void SelectSlot(TForm1 &form, const QString &slot)
@@ -125,8 +136,8 @@ void OpenFromCommandLine(TForm1 &form, const QString &path, ErrorLineWriter writ
         writeError(StandardErrorLine(ErrorMessage(error)));
         ShowErrorBox(ErrorBoxMessage(error));
     };
-    if (QFileInfo(path).isDir()) {
-        if (!QDir::setCurrent(path)) {
+    if (IsFolder(path)) {
+        if (!EnterSystemFolder(path)) {
             const QString problem = FolderProblem(path);
             report(EditorError(QStringLiteral("cannot enter the folder %1").arg(path),
                                problem.isEmpty() ? QStringLiteral("cannot enter the folder %1").arg(path) : problem));

@@ -1,6 +1,7 @@
 #include "app/TrackInput.h"
 
 #include "packer/ProgramFile.h"
+#include "platform/SystemNames.h"
 #include "platform/FileAccess.h"
 #include "track/ExportBlock.h"
 
@@ -9,6 +10,10 @@
 #include <QFileInfo>
 
 #include <stdexcept>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 LimitedTrack LimitTrack(const LoadedTrack &loaded)
 {
@@ -35,7 +40,7 @@ void EnterFolder(const QString &folder)
         return;
     if (const QString problem = FolderProblem(folder); !problem.isEmpty())
         throw CommandFailure(ExitInput, problem);
-    if (!QDir::setCurrent(folder))
+    if (!EnterSystemFolder(folder))
         throw CommandFailure(ExitInput, QStringLiteral("cannot enter the folder %1").arg(folder));
 }
 
@@ -43,17 +48,22 @@ ImportedTrack ReadTrackProgram(const QString &path)
 {
     // A file that cannot be opened is told apart from one that opens and
     // holds something else.
-    QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
-    {
+    // The file by the bytes the system named it with.
+    const QByteArray systemName = SystemName(path);
+    const int fd = ::open(systemName.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat status {};
+    const bool regular = fd >= 0 && ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+    const int openError = errno;
+    if (fd >= 0)
+        ::close(fd);
+    if (!regular) {
         const QString reason = UnreadableReason(path);
-        throw CommandFailure(ExitInput, CannotOpenFile(path, reason.isEmpty() ? file.errorString() : reason));
+        throw CommandFailure(ExitInput, CannotOpenFile(path, reason.isEmpty() ? qt_error_string(openError) : reason));
     }
-    file.close();
 
     ProtectedProgram program;
     try {
-        program = ReadProtectedProgram(QFile::encodeName(path).toStdString());
+        program = ReadProtectedProgram(systemName.toStdString());
     } catch (const ProgramFileUnreadable &error) {
         throw CommandFailure(ExitInput, QString::fromLocal8Bit(error.what()));
     } catch (const std::runtime_error &error) {

@@ -8,6 +8,7 @@
 #include "window/mm.h"
 
 #include "assets/Assets.h"
+#include "platform/SystemNames.h"
 #include "platform/widgets/ErrorBox.h"
 #include "platform/widgets/FontPreload.h"
 
@@ -21,11 +22,12 @@
 namespace {
 
 // Whether an argument may be one of the window toolkit's own options, which
-// take one dash (-platform, -style, ...).
+// take one dash (-platform, -style, ...); -h and -v are the program's own.
 bool MayHoldToolkitOptions(const QStringList &arguments)
 {
     for (qsizetype i = 1; i < arguments.size(); ++i)
-        if (arguments[i].size() > 1 && arguments[i][0] == u'-' && arguments[i][1].isLetter())
+        if (arguments[i].size() > 1 && arguments[i][0] == u'-' && arguments[i][1].isLetter() && arguments[i] != u"-h"
+            && arguments[i] != u"-v")
             return true;
     return false;
 }
@@ -34,6 +36,8 @@ bool MayHoldToolkitOptions(const QStringList &arguments)
 
 int main(int argc, char **argv)
 {
+    // Names of files and folders reach the system as they were given.
+    KeepSystemNames(argc, argv);
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
@@ -83,6 +87,8 @@ int main(int argc, char **argv)
     QGuiApplication::setDesktopFileName(QStringLiteral(VL_APP_ID));
 
     TForm1 form;
+    if (!windowCommand.cable.isEmpty())
+        form.SendCable = *LinkCableNamed(windowCommand.cable.toStdString());
     OpenFromCommandLine(form, windowCommand.path, [](const QString &line) {
         QTextStream(stderr) << line << Qt::endl;
     });

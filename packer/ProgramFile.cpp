@@ -14,6 +14,7 @@
 #include <system_error>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -59,6 +60,60 @@ bool IsProgramName(std::string_view name)
     return true;
 }
 
+namespace {
+
+[[noreturn]] void CannotWrite(const std::string &path, const std::string &why)
+{
+    throw std::runtime_error("cannot write " + path + ": " + why);
+}
+
+std::string SystemError(const char *what)
+{
+    return std::string(what) + ": " + std::strerror(errno);
+}
+
+// The file the library lays out, read back into memory: the library writes
+// through its own stdio stream, whose errors it does not report, so its
+// file is taken as bytes to check, never as the program file itself. It
+// writes into a file in memory where the system has one, else into a
+// scratch file beside `path`.
+std::vector<uint8_t> LaidOutByLibrary(const std::string &path, FileContent *content);
+
+// Writes all of `bytes` to `fd`, through short writes and interruptions.
+bool WriteAll(int fd, std::span<const uint8_t> bytes)
+{
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0) {
+            if (written == 0)
+                errno = EIO;
+            return false;
+        }
+        bytes = bytes.subspan(std::size_t(written));
+    }
+    return true;
+}
+
+std::vector<uint8_t> ReadFileBytes(const std::string &path);
+
+// Syncs the folder holding `path`, so that a rename into it lasts.
+bool SyncFolderOf(const std::string &path)
+{
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = ::fsync(fd) == 0;
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    return synced;
+}
+
+} // namespace
+
 void WriteProtectedProgram(const std::string &path, const std::string &name, std::span<const uint8_t> bytes)
 {
     if (!IsProgramName(name))
@@ -89,19 +144,55 @@ void WriteProtectedProgram(const std::string &path, const std::string &name, std
     std::snprintf(entry->name, sizeof entry->name, "%s", name.c_str());
     TiFilesLibrary().content_add_entry(content.get(), entry); // the content owns the entry from here
 
-    // One temporary name per process: two packers of the same slot at once
-    // each finish their own file.
+    // The file as the library lays it out must hold exactly this program.
+    const std::vector<uint8_t> file = LaidOutByLibrary(path, content.get());
+    try {
+        const ProtectedProgram laid = ProgramOfFileBytes(file, path);
+        if (laid.name != name || !std::equal(laid.bytes.begin(), laid.bytes.end(), bytes.begin(), bytes.end()))
+            CannotWrite(path, "the calculator file library laid out another program");
+    } catch (const ProgramFileRefused &refused) {
+        CannotWrite(path, std::string("the calculator file library laid out a file that does not read back (")
+                              + refused.what() + ")");
+    }
+
+    // Written under a temporary name beside it (one per process: two
+    // packers of the same slot at once each finish their own file), synced,
+    // read back whole, and only then given the program's name. Any failure
+    // removes the temporary file, so nothing cut ever bears the name.
     const std::string partial = path + "." + std::to_string(getpid()) + ".part";
-    if (const int code = TiFilesLibrary().file_write_regular(partial.c_str(), content.get(), nullptr); code != 0) {
-        std::remove(partial.c_str());
-        throw std::runtime_error("cannot write " + path + ": " + LibraryMessage(code));
+    const int fd = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0)
+        CannotWrite(path, SystemError("cannot create it"));
+    struct Partial {
+        const std::string &name;
+        bool done = false;
+        ~Partial()
+        {
+            if (!done)
+                ::unlink(name.c_str());
+        }
+    } cleanUp{partial};
+    const bool written = WriteAll(fd, file);
+    std::string failure = written ? std::string() : SystemError("the bytes cannot all be written");
+    if (failure.empty() && ::fsync(fd) != 0)
+        failure = SystemError("the bytes cannot be synced to the disk");
+    if (::close(fd) != 0 && failure.empty())
+        failure = SystemError("the file cannot be closed");
+    if (!failure.empty())
+        CannotWrite(path, failure);
+    try {
+        if (ReadFileBytes(partial) != file)
+            CannotWrite(path, "the written file reads back different");
+    } catch (const std::runtime_error &error) {
+        if (std::string(error.what()).rfind("cannot write ", 0) == 0)
+            throw;
+        CannotWrite(path, std::string("the written file does not read back (") + error.what() + ")");
     }
-    std::error_code renameError;
-    std::filesystem::rename(partial, path, renameError);
-    if (renameError) {
-        std::remove(partial.c_str());
-        throw std::runtime_error("cannot write " + path + ": " + renameError.message());
-    }
+    if (::rename(partial.c_str(), path.c_str()) != 0)
+        CannotWrite(path, SystemError("it cannot take its name"));
+    cleanUp.done = true;
+    if (!SyncFolderOf(path))
+        CannotWrite(path, SystemError("its folder cannot be synced to the disk"));
 }
 
 namespace {
@@ -170,6 +261,47 @@ std::vector<uint8_t> ReadFileBytes(const std::string &path)
             throw ProgramFileRefused(path + " is not a calculator program file (it is larger than any, over "
                                      + std::to_string(MaxProgramFileBytes) + " bytes)");
     }
+}
+
+std::vector<uint8_t> LaidOutByLibrary(const std::string &path, FileContent *content)
+{
+    std::vector<uint8_t> file;
+    const int memory = ::memfd_create("vellomar-pack", MFD_CLOEXEC);
+    if (memory >= 0) {
+        struct Closer {
+            int fd;
+            ~Closer() { ::close(fd); }
+        } closer{memory};
+        const std::string inMemory = "/proc/self/fd/" + std::to_string(memory);
+        if (TiFilesLibrary().file_write_regular(inMemory.c_str(), content, nullptr) == 0) {
+            file.clear();
+            uint8_t chunk[16384];
+            ssize_t got = 0;
+            off_t at = 0;
+            while ((got = ::pread(memory, chunk, sizeof chunk, at)) > 0 && file.size() <= MaxProgramFileBytes) {
+                file.insert(file.end(), chunk, chunk + got);
+                at += got;
+            }
+            if (got == 0)
+                return file;
+        }
+    }
+    // No file in memory to be had (or no /proc to name it by): a scratch
+    // file beside the program file, removed again.
+    const std::string scratch = path + "." + std::to_string(getpid()) + ".layout";
+    const int code = TiFilesLibrary().file_write_regular(scratch.c_str(), content, nullptr);
+    try {
+        if (code != 0)
+            CannotWrite(path, LibraryMessage(code));
+        file = ReadFileBytes(scratch);
+    } catch (const std::runtime_error &error) {
+        ::unlink(scratch.c_str());
+        if (std::string(error.what()).rfind("cannot write ", 0) == 0)
+            throw;
+        CannotWrite(path, error.what());
+    }
+    ::unlink(scratch.c_str());
+    return file;
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "platform/AsmScript.h"
 
+#include "platform/SystemNames.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -47,7 +49,8 @@ void Prepare(QProcess &process, const QString &script, const QString &slot, AsmS
 {
     process.setProgram(script);
     process.setArguments({slot}); // an argument list and no shell: the slot reaches the script as it is
-    process.setWorkingDirectory(QDir::currentPath());
+    // No working folder set: the script inherits the current one, whatever
+    // the bytes of its name.
     process.setProcessChannelMode(errors == AsmScriptErrors::Forwarded ? QProcess::ForwardedChannels
                                                                        : QProcess::ForwardedOutputChannel);
     process.setChildProcessModifier([] { ::setpgid(0, 0); });
@@ -113,6 +116,14 @@ QString FindAsmScript(const QString &currentFolder, const QString &installedFold
 
 QString FindAsmScript()
 {
+    // A current folder whose name is no text is looked at, and its script
+    // named, relative to itself.
+    if (!CurrentFolderNameIsText()) {
+        const QFileInfo here(ScriptName);
+        if (here.isFile() && here.isExecutable())
+            return QStringLiteral("./") + ScriptName;
+        return FindAsmScript(QString(), InstalledAsmFolder());
+    }
     return FindAsmScript(QDir::currentPath(), InstalledAsmFolder());
 }
 
@@ -121,7 +132,8 @@ bool StartAsmScript(const QString &slot)
     const QString program = FindAsmScript();
     if (program.isEmpty())
         return false;
-    return QProcess::startDetached(program, {slot}, QDir::currentPath());
+    // The script inherits the current folder.
+    return QProcess::startDetached(program, {slot});
 }
 
 AsmScriptEnd RunAsmScript(const QString &slot, std::chrono::milliseconds limit, AsmScriptErrors errors)

@@ -1,6 +1,7 @@
 #include "platform/FileAccess.h"
 
 #include "platform/EditorError.h"
+#include "platform/SystemNames.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,6 +12,8 @@
 #include <utility>
 
 #ifdef Q_OS_UNIX
+#include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -86,11 +89,11 @@ QString UnreadableReason(const QString &fileName)
 {
 #ifdef Q_OS_UNIX
     struct stat status {};
-    if (::stat(QFile::encodeName(fileName).constData(), &status) != 0)
+    if (::stat(SystemName(fileName).constData(), &status) != 0)
         return MissingReason(fileName, errno);
     if (!S_ISREG(status.st_mode))
         return NotRegularReason(status.st_mode);
-    if (::access(QFile::encodeName(fileName).constData(), R_OK) != 0)
+    if (::access(SystemName(fileName).constData(), R_OK) != 0)
         return qt_error_string(errno);
     return {};
 #else
@@ -108,14 +111,14 @@ QString FolderProblem(const QString &folder)
     const QString named = QDir::toNativeSeparators(QFileInfo(folder).absoluteFilePath());
 #ifdef Q_OS_UNIX
     struct stat status {};
-    if (::stat(QFile::encodeName(folder).constData(), &status) != 0) {
+    if (::stat(SystemName(folder).constData(), &status) != 0) {
         if (errno == ENOENT)
             return QStringLiteral("the folder %1 does not exist").arg(named);
         return QStringLiteral("cannot enter the folder %1: %2").arg(named, qt_error_string(errno));
     }
     if (!S_ISDIR(status.st_mode))
         return QStringLiteral("cannot enter the folder %1: %2").arg(named, qt_error_string(ENOTDIR));
-    if (::access(QFile::encodeName(folder).constData(), X_OK) != 0)
+    if (::access(SystemName(folder).constData(), X_OK) != 0)
         return QStringLiteral("cannot enter the folder %1: %2").arg(named, qt_error_string(errno));
     return {};
 #else
@@ -142,6 +145,15 @@ SyncToDisk &CurrentSync()
     static SyncToDisk sync = SyncFile;
     return sync;
 }
+
+#ifdef Q_OS_UNIX
+mode_t CurrentUmask()
+{
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    return mask;
+}
+#endif
 
 // Opens a regular file for reading without ever waiting: a named pipe, a
 // device or a folder is refused before it is opened (opening a pipe waits
@@ -235,10 +247,47 @@ std::optional<QByteArray> ReadFileUpTo(const QString &fileName, qint64 maxBytes)
     return bytes;
 }
 
+#ifdef Q_OS_UNIX
+// The same atomic write by the system's own calls, for a file of a current
+// folder whose name is no text: QSaveFile names its files from the folder's
+// text, which does not lead back to it. The temporary file lies beside the
+// file, in the current folder, by a relative name.
+void WriteRelativeWholeFile(const QString &fileName, const QByteArray &bytes)
+{
+    QByteArray temporary = QFile::encodeName(fileName) + ".XXXXXX";
+    const int fd = ::mkstemp(temporary.data());
+    if (fd < 0)
+        throw CannotCreateFile(fileName, qt_error_string(errno));
+    ::fchmod(fd, 0666 & ~CurrentUmask());
+    qsizetype written = 0;
+    while (written < bytes.size()) {
+        const ssize_t piece = ::write(fd, bytes.constData() + written, size_t(bytes.size() - written));
+        if (piece < 0 && errno == EINTR)
+            continue;
+        if (piece <= 0)
+            break;
+        written += piece;
+    }
+    bool done = written == bytes.size() && CurrentSync()(fd);
+    int error = errno;
+    done = ::close(fd) == 0 && done;
+    done = done && ::rename(temporary.constData(), QFile::encodeName(fileName).constData()) == 0;
+    if (!done) {
+        error = error ? error : errno;
+        ::unlink(temporary.constData());
+        throw CannotWriteStream(fileName, qt_error_string(error));
+    }
+}
+#endif
+
 void WriteWholeFile(const QString &fileName, const QByteArray &bytes)
 {
     if (const QString reason = MustNotReplace(fileName); !reason.isEmpty())
         throw CannotCreateFile(fileName, reason);
+#ifdef Q_OS_UNIX
+    if (QFileInfo(fileName).isRelative() && !CurrentFolderNameIsText())
+        return WriteRelativeWholeFile(fileName, bytes);
+#endif
     QSaveFile file(fileName);
     // Unbuffered: a buffered QSaveFile can lose a failed final flush and
     // commit a cut file.

@@ -27,7 +27,7 @@ int FieldEditCommand::id() const
 bool FieldEditCommand::mergeWith(const QUndoCommand *other)
 {
     const auto *next = static_cast<const FieldEditCommand *>(other);
-    if (next->m_field != m_field || !Continues(other))
+    if (next->m_field != m_field || !IsContinuation(other))
         return false;
     // An edit that comes back to the text it began with is no step at all.
     m_after = next->m_after;

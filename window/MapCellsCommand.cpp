@@ -44,7 +44,7 @@ int MapCellsCommand::id() const
 
 bool MapCellsCommand::mergeWith(const QUndoCommand *other)
 {
-    if (!Continues(other))
+    if (!IsContinuation(other))
         return false;
     m_cells.absorb(static_cast<const MapCellsCommand *>(other)->m_cells);
     return true;

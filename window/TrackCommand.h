@@ -4,7 +4,6 @@
 
 #include <QUndoCommand>
 
-
 // The ids of the commands that can grow by merging the next one of the same
 // action (QUndoCommand::id); the others have none (-1).
 enum TrackCommandId : int {
@@ -26,7 +25,10 @@ public:
 protected:
     // Whether `next` continues this step. The stack offers a command only to
     // the newest step, and the history tells it to continue only that one.
-    static bool Continues(const QUndoCommand *next) { return static_cast<const TrackCommand *>(next)->m_continues; }
+    static bool IsContinuation(const QUndoCommand *next)
+    {
+        return static_cast<const TrackCommand *>(next)->m_continues;
+    }
 
     TrackTarget &m_target;
 

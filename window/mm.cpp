@@ -8,6 +8,8 @@
 #include "platform/widgets/WindowFont.h"
 #include "track/CalculatorView.h"
 #include "track/TileSheet.h"
+#include "window/ExportWatch.h"
+#include "window/ProgramSender.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -176,6 +178,9 @@ void TForm1::createControls()
     Button5 = MakeButton(this, QStringLiteral("Save"), {424, 400, 73, 25});
     Button4 = MakeButton(this, QStringLiteral("Load"), {504, 400, 73, 25});
     Button3 = MakeButton(this, QStringLiteral("Export -> .8xp"), {584, 400, 97, 25});
+    Button_send = MakeButton(this, QStringLiteral("Send"), {688, 400, 73, 25});
+    ExportRun = new ExportWatch(this);
+    Transfer = new ProgramSender(this, Button_send, ExportRun);
 
     Label36 = MakeLabel(this, QStringLiteral("starting direction"), {448, 328}, 536);
     SE_dir = MakeSpinField(this, {536, 320}, HeadingRange, {49, 22});
@@ -247,7 +252,7 @@ void TForm1::arrangeTabOrder()
                         SEx_5, SEy_5, SEx_6, SEy_6, SEx_7, SEy_7, SEx_8, SEy_8,
                         SEk1x1, SEk1y1, SEk2x1, SEk2y1, SEk1x2, SEk1y2, SEk2x2, SEk2y2,
                         SEk1x3, SEk1y3, SEk2x3, SEk2y3, SEk1x4, SEk1y4, SEk2x4, SEk2y4,
-                        Button5, Button4, Button3, Button1, Button2,
+                        Button5, Button4, Button3, Button_send, Button1, Button2,
                         CheckBox1, SE_dir, ScrollBar1};
     for (size_t i = 1; i < std::size(order); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
@@ -285,6 +290,8 @@ void TForm1::wireEvents()
     connect(Button5, &QPushButton::clicked, this, [this] { RunGuarded([&] { Button5Click(Button5); }); });
     connect(Button4, &QPushButton::clicked, this, [this] { RunGuarded([&] { Button4Click(Button4); }); });
     connect(Button3, &QPushButton::clicked, this, [this] { RunGuarded([&] { Button3Click(Button3); }); });
+    connect(Button_send, &QPushButton::clicked, this,
+            [this] { RunGuarded([&] { Button_sendClick(Button_send); }); });
     connect(SpeedButton1, &QToolButton::clicked, this,
             [this] { RunGuarded([&] { SpeedButton1Click(SpeedButton1); }); });
     connect(ScrollBar1, &QScrollBar::valueChanged, this,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "link/CalculatorLink.h"
 #include "platform/LineBuffer.h"
 #include "platform/widgets/AutoSizeLabel.h"
 #include "platform/widgets/ChoiceList.h"
@@ -28,6 +29,9 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+
+class ExportWatch;
+class ProgramSender;
 
 // The editor's one window: every control, the track's module-level state and
 // the event handlers that do the editor's work. The handlers live in the
@@ -62,6 +66,7 @@ public:
     QPushButton *Button5; // "Save"
     QPushButton *Button4; // "Load"
     QPushButton *Button3; // "Export -> .8xp"
+    QPushButton *Button_send; // "Send": the slot's program file to the calculator
     AutoSizeLabel *Label36;
     SpinField *SE_dir;
     QGroupBox *GBchk_1, *GroupBox1, *GroupBox2, *GroupBox3;
@@ -82,6 +87,9 @@ public:
     // --- Components without a place ---------------------------------------
     QFileDialog *OpenPictureDialog1 = nullptr; // made on first use
     QTimer *Timer_mov_car;
+    ExportWatch *ExportRun;  // the export's asm.bat, watched to its end
+    ProgramSender *Transfer; // "Send"'s transfer, its thread and its progress dialog
+    LinkCable SendCable = LinkCable::Usb; // the cable "Send" uses (the command line's --cable)
 
     // --- Module-level state -----------------------------------------------
     ::TrackMap TrackMap;
@@ -132,6 +140,7 @@ public:
     void Button5Click(QObject *Sender);
     void Button4Click(QObject *Sender);
     void Button3Click(QObject *Sender);
+    void Button_sendClick(QObject *Sender);
     void SpeedButton1Click(QObject *Sender);
     void ScrollBar1Change(QObject *Sender);
     void Timer_mov_carTimer(QObject *Sender);

@@ -1,10 +1,12 @@
-// The track file and the export, from the buttons "Save", "Load" and
-// "Export -> .8xp".
+// The track file, the export and the send, from the buttons "Save", "Load",
+// "Export -> .8xp" and "Send".
 #include "window/mm.h"
 
-#include "platform/AsmScript.h"
 #include "track/Export.h"
+#include "track/ExportBlock.h"
 #include "track/TrackFile.h"
+#include "window/ExportWatch.h"
+#include "window/ProgramSender.h"
 
 void TForm1::Button5Click(QObject *)
 {
@@ -27,6 +29,17 @@ void TForm1::Button3Click(QObject *)
     if (auto *field = qobject_cast<SpinField *>(focusWidget()))
         field->limitToRange();
     Button3->setFocus(Qt::MouseFocusReason);
-    ExportTrack(ComboBox_filename->currentText(), MemoBuffer, TrackMap, Edit_name->text(), ReadTrackNumbers(),
-                RecordCount, StartAsmScript);
+    // One export at a time: a second one would rewrite the listing under the
+    // script still reading it.
+    ExportRun->refuseWhileRunning();
+    const TrackNumbers numbers = ReadTrackNumbers();
+    const QByteArray block = ExportBlock(Edit_name->text(), TrackMap, numbers);
+    // asm.bat is started and watched to its end; the handler returns at once.
+    ExportTrack(ComboBox_filename->currentText(), MemoBuffer, TrackMap, Edit_name->text(), numbers, RecordCount,
+                [this, &block](const QString &slot) { ExportRun->start(slot, block); });
+}
+
+void TForm1::Button_sendClick(QObject *)
+{
+    Transfer->send(ComboBox_filename->currentText(), SendCable);
 }

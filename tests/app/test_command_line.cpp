@@ -36,14 +36,17 @@ TEST(CommandLine, SelectsWhatItRunsAndItsValues)
         {{"--import", "VLTRACK1.8xp"}, RunMode::Import, "", "", "VLTRACK1.8xp", "", 10000},
         {{"--import", "in/x.8xp", "out"}, RunMode::Import, "", "", "in/x.8xp", "out", 10000},
         {{"--picture", "VLTRACK1", "map.png"}, RunMode::Picture, "", "VLTRACK1", "map.png", "", 10000},
-        {{"--picture", "VLTRACKB", "out/map.png", "tracks"}, RunMode::Picture, "", "VLTRACKB", "out/map.png", "tracks",
+        {{"--picture", "VLTRACKB", "out/MAP.PNG", "tracks"}, RunMode::Picture, "", "VLTRACKB", "out/MAP.PNG", "tracks",
          10000},
         {{"map.png", "--calculator", "--picture=VLTRACK1", "tracks"}, RunMode::Picture, "", "VLTRACK1", "map.png",
          "tracks", 10000},
+        {{"--send", "VLTRACK2"}, RunMode::Send, "", "VLTRACK2", "", "", 10000},
+        {{"--send", "VLTRACK2", "tracks"}, RunMode::Send, "", "VLTRACK2", "", "tracks", 10000},
+        {{"--send", "in/x.8xp"}, RunMode::Send, "", "", "in/x.8xp", "", 10000},
+        {{"--send", "in/X.8XP"}, RunMode::Send, "", "", "in/X.8XP", "", 10000},
         {{"--help"}, RunMode::Help, "", "", "", "", 10000},
         {{"-h"}, RunMode::Help, "", "", "", "", 10000},
         {{"--help-all"}, RunMode::Help, "", "", "", "", 10000},
-        {{"--export", "VLTRACK1", "--help"}, RunMode::Help, "", "", "", "", 10000},
         {{"--version"}, RunMode::Version, "", "", "", "", 10000},
         {{"-v"}, RunMode::Version, "", "", "", "", 10000},
     };
@@ -56,6 +59,27 @@ TEST(CommandLine, SelectsWhatItRunsAndItsValues)
         EXPECT_EQ(command.file, c.file) << line;
         EXPECT_EQ(command.folder, c.folder) << line;
         EXPECT_EQ(command.ticks, c.ticks) << line;
+    }
+}
+
+TEST(CommandLine, TakesTheCableOfSendAndOfTheWindow)
+{
+    const struct {
+        QStringList arguments;
+        RunMode mode;
+        QString cable;
+    } cases[] = {
+        {{"--send", "VLTRACK2"}, RunMode::Send, ""},
+        {{"--send", "VLTRACK2", "--cable", "tie"}, RunMode::Send, "tie"},
+        {{"--cable=silverlink", "--send", "a.8xp"}, RunMode::Send, "silverlink"},
+        {{"--cable", "usb"}, RunMode::Window, "usb"},
+        {{"--cable", "tie-usb", "tracks"}, RunMode::Window, "tie-usb"},
+        {{"tracks"}, RunMode::Window, ""},
+    };
+    for (const auto &c : cases) {
+        const Command command = Parse(c.arguments);
+        EXPECT_EQ(command.mode, c.mode) << c.arguments.join(u' ').toStdString() << ": " << command.error.toStdString();
+        EXPECT_EQ(command.cable, c.cable) << c.arguments.join(u' ').toStdString();
     }
 }
 
@@ -88,13 +112,24 @@ TEST(CommandLine, RefusesWhatItCannotRun)
     };
     const Case cases[] = {
         {{"--bogus"}, "Unknown option 'bogus'."},
+        // --help and --version go alone: beside a job they would replace it.
+        {{"--export", "VLTRACK1", "--help"}, "--help goes alone, without other options or arguments"},
+        {{"--check", "VLTRACK1", "tracks", "-v"}, "-v goes alone, without other options or arguments"},
+        {{"-h", "--check", "VLTRACK1"}, "-h goes alone, without other options or arguments"},
+        {{"--import", "x.8xp", "--version"}, "--version goes alone, without other options or arguments"},
+        {{"--picture", "VLTRACK1", "a.png", "--help-all"}, "--help-all goes alone, without other options or arguments"},
+        {{"--export=VLTRACK1", "-v"}, "-v goes alone, without other options or arguments"},
+        {{"-h", "-v"}, "-h goes alone, without other options or arguments"},
+        {{"--version", "tracks"}, "--version goes alone, without other options or arguments"},
         {{"--export"}, "Missing value after '--export'."},
         {{"--export", "VLTRACK"}, "\"VLTRACK\" is not a slot (VLTRACK0 to VLTRACK9, VLTRACKA to VLTRACKZ)"},
         {{"--export", "vltrack1"}, "\"vltrack1\" is not a slot (VLTRACK0 to VLTRACK9, VLTRACKA to VLTRACKZ)"},
         {{"--check", "VLTRACK1.vlt"}, "\"VLTRACK1.vlt\" is not a slot (VLTRACK0 to VLTRACK9, VLTRACKA to VLTRACKZ)"},
-        {{"--export", "VLTRACK1", "--check", "VLTRACK1"}, "choose one of --export, --check, --import and --picture"},
-        {{"--picture", "VLTRACK1", "a.png", "--import", "x.8xp"}, "choose one of --export, --check, --import and --picture"},
+        {{"--export", "VLTRACK1", "--check", "VLTRACK1"}, "choose one of --export, --check, --import, --picture and --send"},
+        {{"--picture", "VLTRACK1", "a.png", "--import", "x.8xp"}, "choose one of --export, --check, --import, --picture and --send"},
         {{"--picture", "VLTRACK1"}, "--picture wants the picture file: --picture SLOT FILE.png [FOLDER]"},
+        {{"--picture", "VLTRACK1", "VLTRACK1.vlt"}, "the picture file of --picture ends in .png, not \"VLTRACK1.vlt\""},
+        {{"--picture", "VLTRACK1", "tracks", "map.png"}, "the picture file of --picture ends in .png, not \"tracks\""},
         {{"--picture", "VLTRACK", "a.png"}, "\"VLTRACK\" is not a slot (VLTRACK0 to VLTRACK9, VLTRACKA to VLTRACKZ)"},
         {{"--picture", "VLTRACK1", "a.png", "b", "c"}, "one folder or file at most, not \"b c\""},
         {{"--picture", "VLTRACK1", "a.png", "--picture", "VLTRACK2"}, "--picture is given more than once"},
@@ -118,6 +153,10 @@ TEST(CommandLine, RefusesWhatItCannotRun)
         {{"--export", "VLTRACK1", "--laps", "5"}, "--laps goes with --check"},
         {{"--laps", "5"}, "--laps goes with --check"},
         {{"--export", "VLTRACK1", "a", "b"}, "one folder or file at most, not \"a b\""},
+        {{"--send", "VLTRACK1", "--cable", "serial"}, "\"serial\" is not a link cable (usb, silverlink, tie, tie-usb)"},
+        {{"--send", "TRACK1"}, "\"TRACK1\" is neither a slot (VLTRACK0 to VLTRACK9, VLTRACKA to VLTRACKZ) nor a program file (FILE.8xp)"},
+        {{"--send", "a.8xp", "tracks"}, "--send FILE.8xp takes no folder"},
+        {{"--check", "VLTRACK1", "--cable", "tie"}, "--cable goes with --send or the window"},
         {{"a", "b"}, "one folder or file at most, not \"a b\""},
     };
     for (const Case &c : cases) {
@@ -184,7 +223,7 @@ TEST(ExitStatuses, HelpListsEveryStatusOfTheTable)
         EXPECT_EQ(help.out.count(line), 1) << line.toStdString() << "\n" << help.out.toStdString();
     }
     for (int status : {ExitSuccess, ExitOtherFailure, ExitUsage, ExitInput, ExitOutput, ExitNoScript, ExitScriptFailed,
-                       ExitNotATrack})
+                       ExitNotATrack, ExitNoCalculator, ExitRefused, ExitLinkBroken})
         EXPECT_EQ(seen.count(status), 1u) << "status " << status << " is not in the table";
     // The statuses come after the options, under their heading.
     EXPECT_LT(help.out.indexOf("--import <FILE.8xp>"), help.out.indexOf("Exit statuses of"));

@@ -1,6 +1,7 @@
 // vellomar --export SLOT [FOLDER]: the listing and the program file without
 // a window, and an exit status for each way it can fail.
 #include "AppTestSupport.h"
+#include "tests/SmallFileSystem.h"
 
 #include "packer/ProgramFile.h"
 #include "track/ExportBlock.h"
@@ -12,6 +13,8 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QThread>
+
+#include <set>
 
 namespace {
 
@@ -233,6 +236,65 @@ TEST_F(ExportFolder, AnAsmBatThatNeverEndsIsEndedAtTheLimit)
     while (QFileInfo::exists("/proc/" + child) && !deadline.hasExpired())
         QThread::msleep(10);
     EXPECT_FALSE(QFileInfo::exists("/proc/" + child)) << "the script's child still runs";
+}
+
+// --export on a real, small file system filled to a few blocks: whatever
+// room is left, the program file under the slot's name is the new one,
+// whole, with status 0, or the export fails (4: the listing, 6: the
+// program file) and the name holds nothing, or the earlier file whole.
+TEST(ExportOnAFullDisk, NeverLeavesACutOrEmptyProgramFile)
+{
+    SmallFileSystem disk(256 * 1024);
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.whyNot().toStdString();
+    const QString folder = disk.path();
+    ASSERT_TRUE(QFile::copy(SampleTrack, folder + "/VLTRACK1.vlt"));
+    const QString program = folder + "/VLTRACK1.8xp";
+    // The block this track exports to, from an export with room enough.
+    const ProgramRun good = RunProgram({"--export", "VLTRACK1", folder}, QDir::tempPath());
+    ASSERT_EQ(good.status, 0) << good.err.toStdString();
+    const std::vector<uint8_t> block = ReadProtectedProgram(program.toStdString()).bytes;
+    const QByteArray earlier = [&] {
+        std::vector<uint8_t> other = block;
+        other[0] ^= 1;
+        WriteProtectedProgram(program.toStdString(), "VLTRACK1", other);
+        return ReadBytes(program);
+    }();
+
+    std::set<int> statuses;
+    for (const bool withEarlier : {false, true}) {
+        for (qint64 free = 0; free <= 16 * 1024; free += 2048) {
+            SCOPED_TRACE(QStringLiteral("%1 bytes free%2").arg(free).arg(withEarlier ? ", an earlier program file" : "")
+                             .toStdString());
+            for (const QString &name : FolderEntries(folder)) {
+                if (name != "VLTRACK1.vlt") {
+                    ASSERT_TRUE(QFile::remove(folder + "/" + name)) << name.toStdString();
+                }
+            }
+            if (withEarlier)
+                WriteBytes(program, earlier);
+            ASSERT_TRUE(disk.leaveFree(free));
+            const ProgramRun run = RunProgram({"--export", "VLTRACK1", folder}, QDir::tempPath());
+            disk.removeFiller();
+            statuses.insert(run.status);
+            if (run.status == 0) {
+                EXPECT_EQ(ReadProtectedProgram(program.toStdString()).bytes, block);
+                continue;
+            }
+            EXPECT_TRUE(run.status == 4 || run.status == 6) << run.status << " " << run.err.toStdString();
+            if (QFileInfo::exists(program)) {
+                EXPECT_EQ(ReadBytes(program), earlier) << "a program file that is not the earlier one";
+            }
+            const QStringList entries = FolderEntries(folder);
+            for (const QString &name : entries) {
+                EXPECT_TRUE(name == "VLTRACK1.vlt" || name == "VLTRACK1.asm" || name == "VLTRACK1.8xp")
+                    << "left behind: " << name.toStdString();
+            }
+        }
+    }
+    // The room left went from too little for the listing, through too
+    // little for the program file alone, to enough.
+    EXPECT_EQ(statuses, (std::set<int>{0, 4, 6}));
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 #include "WindowFixture.h"
 
 #include "app/PictureRun.h"
+#include "packer/ProgramFile.h"
+#include "track/ExportBlock.h"
 #include "track/CalculatorView.h"
 #include "track/TileSheet.h"
 
@@ -110,6 +112,22 @@ TEST_F(PictureFolder, WritesTheWindowsOwnMapPicture)
     EXPECT_TRUE(written[1] == CalculatorViewOf(colour, form->TrackMap));
 }
 
+// A track opened from a program file at start shows in the calculator view
+// too, as --picture draws the same track.
+TEST_F(PictureFolder, AProgramFileOpenedAtStartShowsInTheView)
+{
+    const LimitedTrack track = ReadSlotTrackIn(tracks());
+    const QByteArray block = ExportBlock(track.title, track.map, track.numbers);
+    WriteProtectedProgram(tracks("VLTRACK1.8xp").toStdString(), "VLTRACK1",
+                          std::vector<uint8_t>(block.begin(), block.end()));
+    start(tracks("VLTRACK1.8xp"));
+    ASSERT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
+    form->CB_calculator->click();
+    QCoreApplication::processEvents();
+    const QImage screen = form->grab(form->Image2->geometry()).toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_TRUE(screen == TrackPicture(track, true, false));
+}
+
 // The folder defaults to the current one, and the picture replaces an old
 // file of its name.
 TEST_F(PictureFolder, InTheCurrentFolderReplacingAnOldPicture)
@@ -126,7 +144,7 @@ TEST_F(PictureFolder, InTheCurrentFolderReplacingAnOldPicture)
 // left; an old picture stays as it was.
 TEST_F(PictureFolder, EachFailureHasItsStatusAndLeavesNoPicture)
 {
-    ASSERT_TRUE(QDir(startFolder()).mkdir("a folder"));
+    ASSERT_TRUE(QDir(startFolder()).mkdir("a folder.png"));
     WriteBytes(startFolder("old.png"), "old picture");
     const struct {
         QStringList arguments;
@@ -140,8 +158,10 @@ TEST_F(PictureFolder, EachFailureHasItsStatusAndLeavesNoPicture)
         {{"--picture", "VLTRACK1", "no/map.png", tracks()}, 4,
          "vellomar: Impossible de créer le fichier " + startFolder("no/map.png") + ": the folder " + startFolder("no")
              + " does not exist"},
-        {{"--picture", "VLTRACK1", "a folder", tracks()}, 4,
-         "vellomar: Impossible de créer le fichier " + startFolder("a folder") + ": Is a directory"},
+        {{"--picture", "VLTRACK1", "a folder.png", tracks()}, 4,
+         "vellomar: Impossible de créer le fichier " + startFolder("a folder.png") + ": Is a directory"},
+        {{"--picture", "VLTRACK1", "VLTRACK1.vlt", tracks()}, 2,
+         "vellomar: the picture file of --picture ends in .png, not \"VLTRACK1.vlt\""},
         {{"--picture", "VLTRACK1", "map.png", tracks(), "--calculator", "--calculator", "x"}, 2,
          "vellomar: one folder or file at most, not \"" + tracks() + " x\""},
     };
@@ -151,8 +171,8 @@ TEST_F(PictureFolder, EachFailureHasItsStatusAndLeavesNoPicture)
         EXPECT_EQ(run.status, c.status);
         ASSERT_FALSE(OwnLines(run.err).isEmpty()) << run.err.toStdString();
         EXPECT_EQ(OwnLines(run.err).first(), c.line);
-        EXPECT_EQ(FolderEntries(startFolder()), (QStringList{"a folder", "old.png"}));
-        EXPECT_TRUE(FolderEntries(startFolder("a folder")).isEmpty());
+        EXPECT_EQ(FolderEntries(startFolder()), (QStringList{"a folder.png", "old.png"}));
+        EXPECT_TRUE(FolderEntries(startFolder("a folder.png")).isEmpty());
         EXPECT_EQ(FolderEntries(tracks()), QStringList{"VLTRACK1.vlt"});
     }
     EXPECT_EQ(ReadBytes(startFolder("old.png")), "old picture");

@@ -201,7 +201,10 @@ TEST_F(FilesTest, ExportWritesTheListingAndStopsPainting)
     EXPECT_EQ(lines[0], ".db \"Edit_name\"" + QByteArray(",0").repeated(13));
     EXPECT_EQ(lines[180], ".END");
     EXPECT_EQ(form->RecordCount, 1);
-    EXPECT_TRUE(boxes.empty()) << "a missing asm.bat gives no message";
+    // No asm.bat here (nor on the test's PATH): the box says so.
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(boxes[0].text.startsWith("asm.bat est introuvable")) << boxes[0].text.toStdString();
+    EXPECT_TRUE(boxes[0].text.contains("VLTRACK0.8xp n'a pas été fait")) << boxes[0].text.toStdString();
 }
 
 TEST_F(FilesTest, ExportTakesTheFocusSoATypedValueIsLimitedFirst)

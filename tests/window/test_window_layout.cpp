@@ -77,6 +77,7 @@ TEST_F(LayoutTest, ControlsSitWhereTheyBelongWithTheirCaptions)
         {form->Button5, {424, 400, 73, 25}, "Save"},
         {form->Button4, {504, 400, 73, 25}, "Load"},
         {form->Button3, {584, 400, 97, 25}, "Export -> .8xp"},
+        {form->Button_send, {688, 400, 73, 25}, "Send"},
         {form->Label36, LabelAt(form->Label36, 448, 328), "starting direction"},
         {form->SE_dir, {536, 320, 49, 22}, "0"},
         {form->Image_dir, {592, 304, 51, 51}, ""},
@@ -115,6 +116,13 @@ TEST_F(LayoutTest, ControlsSitWhereTheyBelongWithTheirCaptions)
         }
     EXPECT_EQ(form->SEx_6->parentWidget(), form->GBC_6);
     EXPECT_EQ(form->SEk2y4->parentWidget(), form->GroupBox3);
+    // "Send" lies in the free space: no control shown beside it overlaps it.
+    for (QWidget *other : form->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (other != form->Button_send && other->isVisibleTo(form.get())) {
+            EXPECT_FALSE(other->geometry().intersects(form->Button_send->geometry()))
+                << other->metaObject()->className() << " " << CaptionOf(other).toStdString();
+        }
+    }
     // The overlay lies above the map picture.
     EXPECT_GT(form->children().indexOf(form->Image_element), form->children().indexOf(form->Image2));
 }
@@ -170,7 +178,7 @@ TEST_F(LayoutTest, TabWalksTheControlsInOrderAndSkipsHiddenOnes)
         form->SEx_5, form->SEy_5, form->SEx_6, form->SEy_6, form->SEx_7, form->SEy_7, form->SEx_8, form->SEy_8,
         form->SEk1x1, form->SEk1y1, form->SEk2x1, form->SEk2y1, form->SEk1x2, form->SEk1y2, form->SEk2x2,
         form->SEk2y2, form->SEk1x3, form->SEk1y3, form->SEk2x3, form->SEk2y3, form->SEk1x4, form->SEk1y4,
-        form->SEk2x4, form->SEk2y4, form->Button5, form->Button4, form->Button3, form->CheckBox1, form->SE_dir,
+        form->SEk2x4, form->SEk2y4, form->Button5, form->Button4, form->Button3, form->Button_send, form->CheckBox1, form->SE_dir,
         form->ScrollBar1, form->CB_show};
     ASSERT_TRUE(focusOn(form->CB_show));
     for (size_t i = 1; i < expected.size(); ++i) {
@@ -198,7 +206,7 @@ TEST_F(LayoutTest, MemoMadeOnFirstUseStaysHiddenInItsTabPlace)
     EXPECT_EQ(next, form->CheckBox1);
 
     // Tab still skips it.
-    ASSERT_TRUE(focusOn(form->Button3));
+    ASSERT_TRUE(focusOn(form->Button_send));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), form->CheckBox1);
 }

@@ -1,0 +1,145 @@
+// vellomar --send SLOT [FOLDER] | FILE.8xp [--cable NAME]: the program file
+// to a virtual calculator on the libraries' virtual link, and an exit status
+// for each way it can fail.
+#include "AppTestSupport.h"
+
+#include "packer/ProgramFile.h"
+#include "tests/link/harness/VirtualCalculator.h"
+
+namespace {
+
+// A folder with the sample track exported as VLTRACK1.8xp.
+class SendFolder : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_folder.isValid());
+        ASSERT_TRUE(QFile::copy(SampleTrack, path("VLTRACK1.vlt")));
+        const ProgramRun exported = RunProgram({QStringLiteral("--export"), QStringLiteral("VLTRACK1")}, folder());
+        ASSERT_EQ(exported.status, 0) << exported.err.toStdString();
+        m_program = ReadProtectedProgram(QFile::encodeName(path("VLTRACK1.8xp")).toStdString());
+        m_fileBefore = ReadBytes(path("VLTRACK1.8xp"));
+    }
+    QString folder() const { return m_folder.path(); }
+    QString path(const QString &name) const { return m_folder.filePath(name); }
+    const ProtectedProgram &program() const { return m_program; }
+    // The program file is never touched by a send.
+    void ExpectFileUntouched() { EXPECT_EQ(ReadBytes(path("VLTRACK1.8xp")), m_fileBefore); }
+
+private:
+    QTemporaryDir m_folder;
+    ProtectedProgram m_program;
+    QByteArray m_fileBefore;
+};
+
+TEST_F(SendFolder, TheCalculatorReceivesTheSlotsProgramOverEitherProtocol)
+{
+    const struct {
+        const char *calculator;
+        QString cable;
+        QStringList arguments;
+    } cases[] = {
+        {"ti83p", QStringLiteral("tie"), {QStringLiteral("--send"), QStringLiteral("VLTRACK1"), folder()}},
+        {"ti84p-usb", QStringLiteral("tie-usb"), {QStringLiteral("--send"), path("VLTRACK1.8xp")}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.calculator);
+        VirtualCalculator calculator(c.calculator, "store");
+        const ProgramRun run = RunProgram(c.arguments + QStringList{QStringLiteral("--cable"), c.cable},
+                                          QDir::tempPath());
+        const CalculatorRecord record = calculator.finish();
+        EXPECT_EQ(run.status, 0) << run.err.toStdString();
+        EXPECT_EQ(record.name, NameBytes("VLTRACK1")) << record.errors;
+        EXPECT_EQ(record.type, 6u);
+        ASSERT_EQ(program().bytes.size(), 2103u);
+        EXPECT_EQ(record.data, ProgramData(program().bytes)) << "the length word and the 2103-byte block";
+        EXPECT_EQ(record.stored, "VLTRACK1");
+        // Standard error is no terminal here: no progress lines.
+        EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
+        ExpectFileUntouched();
+    }
+}
+
+TEST_F(SendFolder, EachFailureHasItsStatusAndMessage)
+{
+    const QStringList send = {QStringLiteral("--send"), QStringLiteral("VLTRACK1"), folder(), QStringLiteral("--cable")};
+    const struct {
+        const char *calculator;
+        const char *answer;
+        QString cable;
+        int status;
+        const char *says;
+    } cases[] = {
+        {"ti83p", "memory-full", QStringLiteral("tie"), 11, "mémoire est pleine"},
+        {"ti84p-usb", "memory-full", QStringLiteral("tie-usb"), 11, "mémoire est pleine"},
+        {"ti83p", "locked", QStringLiteral("tie"), 11, "ne remplace pas"},
+        {"ti83p", "silent", QStringLiteral("tie"), 12, "rompu"},
+        {"ti84p-usb", "silent", QStringLiteral("tie-usb"), 12, "rompu"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.calculator) + " " + c.answer);
+        VirtualCalculator calculator(c.calculator, c.answer, "VLTRACK1");
+        const ProgramRun run = RunProgram(send + QStringList{c.cable}, folder());
+        const CalculatorRecord record = calculator.finish(std::chrono::milliseconds(0));
+        EXPECT_EQ(run.status, c.status) << run.err.toStdString();
+        EXPECT_TRUE(run.err.startsWith(QStringLiteral("vellomar: "))) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.says))) << run.err.toStdString();
+        EXPECT_TRUE(record.stored.empty());
+        ExpectFileUntouched();
+    }
+}
+
+TEST_F(SendFolder, NoCalculatorOnTheLink)
+{
+    VirtualLinkTurn turn;
+    for (const QString &cable : {QStringLiteral("tie"), QStringLiteral("tie-usb")}) {
+        const ProgramRun run =
+            RunProgram({QStringLiteral("--send"), QStringLiteral("VLTRACK1"), QStringLiteral("--cable"), cable}, folder());
+        EXPECT_EQ(run.status, 10) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(QStringLiteral("émulateur"))) << run.err.toStdString();
+    }
+}
+
+TEST_F(SendFolder, ABadProgramFileIsRefusedBeforeTheLinkOpens)
+{
+    WriteBytes(path("VLTRACK2.8xp"), "**TI83F*\x1a\x0a\x00 not a whole program");
+    const std::vector<uint8_t> tooShort = {1, 2, 3};
+    WriteProtectedProgram(QFile::encodeName(path("VLTRACK3.8xp")).toStdString(), "VLTRACK3", tooShort);
+    const struct {
+        QStringList arguments;
+        int status;
+    } cases[] = {
+        {{QStringLiteral("--send"), QStringLiteral("VLTRACK2"), folder()}, 7},
+        {{QStringLiteral("--send"), QStringLiteral("VLTRACK3"), folder()}, 7},
+        {{QStringLiteral("--send"), QStringLiteral("VLTRACK5"), folder()}, 3},
+        {{QStringLiteral("--send"), path("nothing.8xp")}, 3},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.arguments.join(u' ').toStdString());
+        // A calculator that would take anything: nothing reaches it.
+        VirtualCalculator calculator("ti83p", "store");
+        const ProgramRun run = RunProgram(c.arguments + QStringList{QStringLiteral("--cable"), QStringLiteral("tie")},
+                                          folder());
+        const CalculatorRecord record = calculator.finish(std::chrono::milliseconds(0));
+        EXPECT_EQ(run.status, c.status) << run.err.toStdString();
+        EXPECT_FALSE(record.headerSeen) << "the link was used for a bad file";
+    }
+}
+
+TEST(SendCommandLine, WrongUsesAreStatus2)
+{
+    QTemporaryDir folder;
+    const QStringList cases[] = {
+        {QStringLiteral("--send"), QStringLiteral("VLTRACK1"), QStringLiteral("--cable"), QStringLiteral("serial")},
+        {QStringLiteral("--send"), QStringLiteral("TRACK1")},
+        {QStringLiteral("--send"), QStringLiteral("a.8xp"), folder.path()},
+        {QStringLiteral("--export"), QStringLiteral("VLTRACK1"), QStringLiteral("--cable"), QStringLiteral("tie")},
+        {QStringLiteral("--send"), QStringLiteral("VLTRACK1"), QStringLiteral("--import"), QStringLiteral("a.8xp")},
+    };
+    for (const QStringList &arguments : cases) {
+        const ProgramRun run = RunProgram(arguments, folder.path());
+        EXPECT_EQ(run.status, 2) << arguments.join(u' ').toStdString() << ": " << run.err.toStdString();
+    }
+}
+
+} // namespace

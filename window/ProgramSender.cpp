@@ -1,0 +1,164 @@
+#include "window/ProgramSender.h"
+
+#include "link/ProgramToSend.h"
+#include "platform/widgets/ErrorBox.h"
+#include "window/ExportWatch.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QPushButton>
+
+ProgramSender::ProgramSender(QWidget *window, QPushButton *button, ExportWatch *exports)
+    : QObject(window), m_window(window), m_button(button), m_exports(exports)
+{
+}
+
+ProgramSender::~ProgramSender()
+{
+    if (m_cancel)
+        *m_cancel = true;
+    // The libraries stop at the next packet, or within their silence limit.
+    if (m_thread.joinable())
+        m_thread.join();
+    disconnect(m_waitForExport);
+    delete m_dialog;
+}
+
+void ProgramSender::setBusy(bool busy)
+{
+    m_busy = busy;
+    m_button->setEnabled(!busy);
+}
+
+void ProgramSender::openDialog(const QString &label)
+{
+    if (!m_dialog) {
+        m_dialog = new QProgressDialog(m_window);
+        m_dialog->setWindowTitle(ApplicationTitle(QCoreApplication::applicationFilePath()));
+        m_dialog->setCancelButtonText(QStringLiteral("Annuler"));
+        // The window stays usable: the test drive and the editing go on.
+        m_dialog->setWindowModality(Qt::NonModal);
+        m_dialog->setAutoClose(false);
+        m_dialog->setAutoReset(false);
+        m_dialog->setMinimumDuration(0);
+        connect(m_dialog, &QProgressDialog::canceled, this, [this] {
+            if (m_cancel)
+                *m_cancel = true;
+            if (m_waitForExport) {
+                // Still waiting for the export: nothing was sent.
+                disconnect(m_waitForExport);
+                m_waitForExport = {};
+                finished({}, true);
+            } else if (m_dialog) {
+                m_dialog->setLabelText(QStringLiteral("Annulation de l'envoi de %1...").arg(m_name));
+            }
+        });
+    }
+    m_dialog->setLabelText(label);
+    m_dialog->setRange(0, 0); // busy until the bytes are counted
+    m_dialog->setValue(0);
+    m_dialog->show();
+}
+
+void ProgramSender::closeDialog()
+{
+    if (m_dialog) {
+        m_dialog->hide();
+        m_dialog->deleteLater();
+        m_dialog = nullptr;
+    }
+}
+
+void ProgramSender::send(const QString &slot, LinkCable cable)
+{
+    if (m_busy)
+        return;
+    const QString folder = QDir::currentPath();
+    m_name = slot;
+    setBusy(true);
+    if (m_exports && m_exports->runningFor(slot, folder)) {
+        // The program file is not there yet: the send follows the export.
+        openDialog(QStringLiteral("Attente de la fin de l'export de %1...").arg(slot));
+        m_waitForExport = connect(m_exports, &ExportWatch::ended, this,
+                                  [this, slot, folder, cable](const QString &, const QString &, bool succeeded) {
+                                      disconnect(m_waitForExport);
+                                      m_waitForExport = {};
+                                      if (!succeeded) {
+                                          // The export's own box has said why.
+                                          finished({}, true);
+                                          return;
+                                      }
+                                      sendFile(slot, folder, cable);
+                                  });
+        return;
+    }
+    sendFile(slot, folder, cable);
+}
+
+void ProgramSender::sendFile(const QString &slot, const QString &folder, LinkCable cable)
+{
+    const QString file = slot + QStringLiteral(".8xp");
+    ProtectedProgram program;
+    try {
+        program = ReadProgramToSend(QDir(folder).filePath(file));
+    } catch (const ProgramFileError &error) {
+        if (error.kind() == ProgramFileError::Unreadable)
+            finished(QStringLiteral("Impossible d'ouvrir le fichier %1 : faites d'abord « Export -> .8xp » de ce "
+                                    "circuit, puis « Send »")
+                         .arg(file),
+                     false);
+        else
+            finished(QStringLiteral("%1 n'est pas le programme d'un circuit (%2) : refaites « Export -> .8xp », "
+                                    "puis « Send »")
+                         .arg(file, error.message()),
+                     false);
+        return;
+    }
+
+    const std::size_t total = program.bytes.size() + 2;
+    openDialog(QStringLiteral("Envoi de %1 à la calculatrice...").arg(slot));
+    m_dialog->setRange(0, int(total));
+    m_cancel = std::make_shared<std::atomic<bool>>(false);
+    if (m_thread.joinable())
+        m_thread.join();
+    m_thread = std::thread([this, program = std::move(program), cable, cancel = m_cancel] {
+        SendOptions options;
+        options.cable = cable;
+        options.cancel = cancel.get();
+        options.progress = [this](std::size_t sent, std::size_t all) {
+            QMetaObject::invokeMethod(this, [this, sent, all] { progressed(sent, all); }, Qt::QueuedConnection);
+        };
+        QString failure;
+        bool cancelled = false;
+        try {
+            SendProgram(program, options);
+        } catch (const LinkError &error) {
+            cancelled = error.kind() == LinkFailure::Cancelled;
+            failure = QString::fromUtf8(error.what());
+        }
+        QMetaObject::invokeMethod(
+            this, [this, failure, cancelled] { finished(failure, cancelled); }, Qt::QueuedConnection);
+    });
+}
+
+void ProgramSender::progressed(std::size_t sent, std::size_t total)
+{
+    if (!m_dialog || (m_cancel && *m_cancel))
+        return;
+    m_dialog->setMaximum(int(total));
+    m_dialog->setValue(int(sent));
+    m_dialog->setLabelText(QStringLiteral("Envoi de %1 à la calculatrice : %2 / %3 octets").arg(m_name).arg(sent).arg(total));
+    emit bytesShown(qint64(sent), qint64(total));
+}
+
+void ProgramSender::finished(const QString &failure, bool cancelled)
+{
+    if (m_thread.joinable())
+        m_thread.join();
+    m_cancel.reset();
+    closeDialog();
+    setBusy(false);
+    if (!failure.isEmpty() && !cancelled)
+        ShowErrorBox(failure);
+    emit ended(failure.isEmpty() && !cancelled);
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "link/CalculatorLink.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QProgressDialog>
+#include <QString>
+
+#include <atomic>
+#include <memory>
+#include <thread>
+
+class ExportWatch;
+class QPushButton;
+
+// "Send": the selected slot's program file of the current folder goes to the
+// calculator on the link cable. The file is checked first (as the import
+// checks it); the transfer runs on a thread of its own, so the window, the
+// test drive and every other event go on; a progress dialog shows the bytes
+// sent and can cancel. An export of the slot still running is waited for
+// first. A failure shows in the error box, saying what happened and what to
+// try; a cancel shows nothing.
+class ProgramSender : public QObject {
+    Q_OBJECT
+
+public:
+    // `button` is the "Send" button, off while a send goes on.
+    ProgramSender(QWidget *window, QPushButton *button, ExportWatch *exports);
+    // A send still going is cancelled and waited for (a few seconds at most).
+    ~ProgramSender() override;
+
+    void send(const QString &slot, LinkCable cable);
+    bool busy() const { return m_busy; }
+    // The progress dialog of the send going on, or null.
+    QProgressDialog *dialog() const { return m_dialog; }
+
+signals:
+    // A send has ended (after its error box, if any): whether the program
+    // reached the calculator.
+    void ended(bool sent);
+    // The dialog shows `sent` of the program's `total` bytes.
+    void bytesShown(qint64 sent, qint64 total);
+
+private:
+    void sendFile(const QString &slot, const QString &folder, LinkCable cable);
+    void progressed(std::size_t sent, std::size_t total);
+    void finished(const QString &failure, bool cancelled);
+    void openDialog(const QString &label);
+    void closeDialog();
+    void setBusy(bool busy);
+
+    QWidget *m_window;
+    QPushButton *m_button;
+    ExportWatch *m_exports;
+    QPointer<QProgressDialog> m_dialog;
+    QString m_name;
+    bool m_busy = false;
+    std::shared_ptr<std::atomic<bool>> m_cancel;
+    std::thread m_thread;
+    QMetaObject::Connection m_waitForExport;
+};
