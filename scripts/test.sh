@@ -49,7 +49,11 @@ watch_lines() {
             got=$?
             ((got > 128)) || { [ -z "$line" ] || printf '%s\n' "$line"; break; }
             [ -z "$line" ] || printf '%s\n' "$line"
-            printf '%s: going on (step %s, %d s)\n' "$what" "$progress" $((SECONDS - begun))
+            if [ "$progress" = 0 ]; then
+                printf '%s: going on (%d s)\n' "$what" $((SECONDS - begun))
+            else
+                printf '%s: going on (step %s, %d s)\n' "$what" "$progress" $((SECONDS - begun))
+            fi
             last=$SECONDS
         fi
     done
