@@ -104,4 +104,6 @@ run fuzz fuzz/run.sh build-fuzz -max_total_time=5
 run asan-build scripts/build.sh build-asan -DVELLOMAR_ASAN=ON -DVELLOMAR_WERROR=$werror
 export ASAN_OPTIONS=halt_on_error=1:abort_on_error=0:detect_leaks=1:check_initialization_order=1:strict_init_order=1:detect_stack_use_after_return=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+# The one known leak of a system library (tests/lsan.supp says which and why).
+export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0
 run asan-tests bash -c 'cd build-asan && ctest --output-on-failure --parallel "$(nproc)" --timeout 600'
