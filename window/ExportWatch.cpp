@@ -56,10 +56,14 @@ ExportWatch::ExportWatch(QObject *parent) : QObject(parent) {}
 
 ExportWatch::~ExportWatch()
 {
-    // The script goes on; its run deletes itself when it ends.
+    // A script still running goes on; its run deletes itself when it ends.
+    // A run already ended goes now: it would never end again.
     if (m_run) {
         disconnect(m_run, nullptr, this, nullptr);
-        connect(m_run, &AsmScriptRun::finished, m_run, &QObject::deleteLater);
+        if (m_run->isRunning())
+            connect(m_run, &AsmScriptRun::finished, m_run, &QObject::deleteLater);
+        else
+            delete m_run;
     }
 }
 
