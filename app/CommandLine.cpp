@@ -214,6 +214,6 @@ QString CommandLineHelp()
 {
     Parser p;
     return p.parser.helpText() +
-           QStringLiteral("\nExit statuses of --export, --check, --import, --picture and --send:\n") +
+           QStringLiteral("\nExit statuses of --export, --check, --import, --picture and --send, and of the window:\n") +
            ExitStatusHelp();
 }

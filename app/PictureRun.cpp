@@ -12,6 +12,9 @@
 #include <QDir>
 #include <QImageWriter>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
 
 QByteArray PngBytes(const QImage &picture)
@@ -44,12 +47,21 @@ QImage TrackPicture(const LimitedTrack &track, bool calculator, bool elements)
 int RunPicture(const Command &command, QTextStream &err)
 {
     return RunReported(err, [&] {
-        const QString started = QDir::currentPath();
+        // The folder the program was started in, held open: its name need
+        // not be text.
+        struct Started {
+            int fd = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            ~Started()
+            {
+                if (fd >= 0)
+                    ::close(fd);
+            }
+        } started;
         EnterFolder(command.folder);
         const LimitedTrack track = ReadSlotTrack(command.slot);
         const QByteArray png = PngBytes(TrackPicture(track, command.calculator, command.elements));
         // Back where the program was started, for the picture's name.
-        if (!QDir::setCurrent(started))
+        if (started.fd < 0 || ::fchdir(started.fd) != 0)
             throw CommandFailure(ExitOutput, CannotCreateFile(command.file));
         try {
             WriteWholeFile(command.file, png);

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <stdexcept>
 
@@ -44,6 +45,25 @@ void EnterFolder(const QString &folder)
         throw CommandFailure(ExitInput, QStringLiteral("cannot enter the folder %1").arg(folder));
 }
 
+namespace {
+
+// A message of the program file reader, which names the file as it was
+// given: the window keeps it so, the command line names the file with its
+// folder.
+EditorError NamedWithFolder(const QString &message, const QString &path)
+{
+    const QString absolute = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+    QString detailed = message;
+    const QRegularExpression named(QStringLiteral("(^|\\s)") + QRegularExpression::escape(path)
+                                   + QStringLiteral("(?=[:\\s]|$)"));
+    const QRegularExpressionMatch match = named.match(message);
+    if (match.hasMatch() && absolute != path)
+        detailed.replace(match.capturedStart() + match.capturedLength(1), path.size(), absolute);
+    return EditorError(message, detailed);
+}
+
+} // namespace
+
 ImportedTrack ReadTrackProgram(const QString &path)
 {
     // A file that cannot be opened is told apart from one that opens and
@@ -65,16 +85,16 @@ ImportedTrack ReadTrackProgram(const QString &path)
     try {
         program = ReadProtectedProgram(systemName.toStdString());
     } catch (const ProgramFileUnreadable &error) {
-        throw CommandFailure(ExitInput, QString::fromLocal8Bit(error.what()));
+        throw CommandFailure(ExitInput, NamedWithFolder(QString::fromLocal8Bit(error.what()), path));
     } catch (const std::runtime_error &error) {
-        throw CommandFailure(ExitNotATrack, QString::fromLocal8Bit(error.what()));
+        throw CommandFailure(ExitNotATrack, NamedWithFolder(QString::fromLocal8Bit(error.what()), path));
     }
     ImportedTrack imported;
     try {
         imported.track = ReadExportBlock(
             QByteArrayView(reinterpret_cast<const char *>(program.bytes.data()), qsizetype(program.bytes.size())));
     } catch (const EditorError &error) {
-        throw CommandFailure(ExitNotATrack, QStringLiteral("%1: %2").arg(path, error.message()));
+        throw CommandFailure(ExitNotATrack, NamedWithFolder(QStringLiteral("%1: %2").arg(path, error.message()), path));
     }
     const QString name = QString::fromStdString(program.name);
     imported.slot = TrackSlots().contains(name) ? name : TrackSlots().constFirst();

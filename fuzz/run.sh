@@ -43,6 +43,7 @@ for target in $targets; do
     (cd "$work/$name.logs" && exec "$build/fuzz/$target" -rss_limit_mb=4096 -timeout=60 -print_final_stats=1 \
         -artifact_prefix="$findings/$name-" "${options[@]}" "$work/$name" >"$findings/$name.log" 2>&1) &
     pids[$target]=$!
+    echo "$target started (${options[*]})"
 done
 
 failed=0

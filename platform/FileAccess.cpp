@@ -162,7 +162,7 @@ mode_t CurrentUmask()
 void OpenForReading(QFile &file, const QString &fileName)
 {
 #ifdef Q_OS_UNIX
-    const QByteArray name = QFile::encodeName(fileName);
+    const QByteArray name = SystemName(fileName);
     struct stat status {};
     if (::stat(name.constData(), &status) != 0)
         throw CannotOpenFile(fileName, MissingReason(fileName, errno));
@@ -192,7 +192,7 @@ void OpenForReading(QFile &file, const QString &fileName)
 QString MustNotReplace(const QString &fileName)
 {
 #ifdef Q_OS_UNIX
-    const QByteArray name = QFile::encodeName(fileName);
+    const QByteArray name = SystemName(fileName);
     struct stat status {};
     if (::stat(name.constData(), &status) != 0)
         return {}; // nothing there yet; QSaveFile tells whether it can be created
@@ -248,13 +248,13 @@ std::optional<QByteArray> ReadFileUpTo(const QString &fileName, qint64 maxBytes)
 }
 
 #ifdef Q_OS_UNIX
-// The same atomic write by the system's own calls, for a file of a current
-// folder whose name is no text: QSaveFile names its files from the folder's
-// text, which does not lead back to it. The temporary file lies beside the
-// file, in the current folder, by a relative name.
-void WriteRelativeWholeFile(const QString &fileName, const QByteArray &bytes)
+// The same atomic write by the system's own calls, for a file whose name
+// (or whose current folder's name, for a relative one) is no text: QSaveFile
+// names its files from the text, which does not lead back to them. The
+// temporary file lies beside the file, named by the same bytes.
+void WriteWholeFileByName(const QString &fileName, const QByteArray &name, const QByteArray &bytes)
 {
-    QByteArray temporary = QFile::encodeName(fileName) + ".XXXXXX";
+    QByteArray temporary = name + ".XXXXXX";
     const int fd = ::mkstemp(temporary.data());
     if (fd < 0)
         throw CannotCreateFile(fileName, qt_error_string(errno));
@@ -271,7 +271,7 @@ void WriteRelativeWholeFile(const QString &fileName, const QByteArray &bytes)
     bool done = written == bytes.size() && CurrentSync()(fd);
     int error = errno;
     done = ::close(fd) == 0 && done;
-    done = done && ::rename(temporary.constData(), QFile::encodeName(fileName).constData()) == 0;
+    done = done && ::rename(temporary.constData(), name.constData()) == 0;
     if (!done) {
         error = error ? error : errno;
         ::unlink(temporary.constData());
@@ -285,8 +285,9 @@ void WriteWholeFile(const QString &fileName, const QByteArray &bytes)
     if (const QString reason = MustNotReplace(fileName); !reason.isEmpty())
         throw CannotCreateFile(fileName, reason);
 #ifdef Q_OS_UNIX
-    if (QFileInfo(fileName).isRelative() && !CurrentFolderNameIsText())
-        return WriteRelativeWholeFile(fileName, bytes);
+    const QByteArray name = SystemName(fileName);
+    if (name != QFile::encodeName(fileName) || (QFileInfo(fileName).isRelative() && !CurrentFolderNameIsText()))
+        return WriteWholeFileByName(fileName, name, bytes);
 #endif
     QSaveFile file(fileName);
     // Unbuffered: a buffered QSaveFile can lose a failed final flush and

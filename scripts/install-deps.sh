@@ -9,7 +9,7 @@ packages=(
   libjpeg-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-dejavu-extra
-  xvfb xauth xdotool x11-utils libxcb-damage0-dev
+  xvfb xauth xdotool x11-utils libxcb-damage0-dev libx11-dev
   libtifiles-dev libticables-dev libticalcs-dev libusb-1.0-0-dev binutils-z80
   desktop-file-utils appstream shared-mime-info libxml2-utils
   dpkg-dev file lintian man-db

@@ -8,6 +8,17 @@
 
 #include <span>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define VL_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VL_LEAK_CHECKED 1
+#endif
+#endif
+#ifdef VL_LEAK_CHECKED
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace {
 
 constexpr int MaxLines = 12;
@@ -56,11 +67,21 @@ ExportWatch::ExportWatch(QObject *parent) : QObject(parent) {}
 
 ExportWatch::~ExportWatch()
 {
-    // The script goes on; its run deletes itself when it ends.
-    if (m_run) {
-        disconnect(m_run, nullptr, this, nullptr);
-        connect(m_run, &AsmScriptRun::finished, m_run, &QObject::deleteLater);
+    if (!m_run)
+        return;
+    if (!m_run->isRunning()) {
+        delete m_run;
+        return;
     }
+    // The script goes on; its run deletes itself when it ends, if the event
+    // loop still runs then. When the program ends first, the run is left to
+    // the system with its script, as a detached script would be: no leak to
+    // report.
+    disconnect(m_run, nullptr, this, nullptr);
+    connect(m_run, &AsmScriptRun::finished, m_run, &QObject::deleteLater);
+#ifdef VL_LEAK_CHECKED
+    __lsan_ignore_object(m_run);
+#endif
 }
 
 bool ExportWatch::running() const

@@ -219,6 +219,26 @@ TEST_F(ExportFolder, OnlyTheExportsOwnNewAndWholeProgramFileCounts)
     }
 }
 
+// asm.bat's clean-up failing after a whole program file (its work folder
+// cannot be removed) is a warning: --export ends with status 0.
+TEST_F(ExportFolder, AFailedCleanUpAfterAWholeProgramFileIsAWarning)
+{
+    QTemporaryDir bin;
+    QFile rm(bin.filePath("rm"));
+    ASSERT_TRUE(rm.open(QIODevice::WriteOnly));
+    rm.write("#!/bin/sh\nfor a; do case $a in -rf) echo \"rm: cannot remove\" >&2; exit 1 ;; esac; done\n"
+             "exec /bin/rm \"$@\"\n");
+    rm.close();
+    rm.setPermissions(rm.permissions() | QFileDevice::ExeOwner);
+    // The work folder it leaves lies in a temporary folder of the test's.
+    QTemporaryDir work;
+    const ProgramRun run = RunProgram({"--export", "VLTRACK1"}, folder(), true,
+                                      {"PATH=" + bin.path() + ":" + qEnvironmentVariable("PATH"), "TMPDIR=" + work.path()});
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains("asm.bat: warning: cannot remove the work folder")) << run.err.toStdString();
+    EXPECT_EQ(ReadProtectedProgram(path("VLTRACK1.8xp").toStdString()).bytes.size(), 2103u);
+}
+
 // An asm.bat that never ends is ended at the limit, with what it started,
 // and --export exits 6.
 TEST_F(ExportFolder, AnAsmBatThatNeverEndsIsEndedAtTheLimit)

@@ -209,7 +209,11 @@ TEST_F(ImportTest, AFileThatHoldsNoExportedTrackChangesNothing)
         SCOPED_TRACE(c.file);
         const ProgramRun run = RunProgram({"--import", c.file, out.path()}, folder());
         EXPECT_EQ(run.status, c.status);
-        EXPECT_TRUE(run.err.startsWith("vellomar: " + c.message)) << run.err.toStdString();
+        // Named with its folder on the command line.
+        QString message = c.message;
+        if (message.startsWith(QString::fromLatin1(c.file)))
+            message.replace(0, qsizetype(qstrlen(c.file)), path(c.file));
+        EXPECT_TRUE(run.err.startsWith("vellomar: " + message)) << run.err.toStdString();
         EXPECT_EQ(run.err.count(u'\n'), 1) << run.err.toStdString();
         EXPECT_EQ(FolderEntries(out.path()), QStringList{"VLTRACK1.vlt"});
         EXPECT_EQ(ReadBytes(out.filePath("VLTRACK1.vlt")), "kept");

@@ -124,6 +124,17 @@ TEST(LooseEnds, AFolderWhoseNameIsNoTextWorks)
     EXPECT_EQ(imported.status, 0) << imported.err.toStdString();
     EXPECT_TRUE(QFileInfo::exists(base.filePath("out/VLTRACK1.vlt"))) << "the import wrote no track file";
 
+    // A picture of the folder's track, named by bytes that are no text
+    // either, written where the program was started.
+    const ProgramRun picture =
+        RunThroughShell("\"$P\" --picture VLTRACK1 \"$(printf 'map\\377.png')\" " + name, base.path());
+    EXPECT_EQ(picture.status, 0) << picture.err.toStdString();
+    struct stat status {};
+    const QByteArray pictureName = QFile::encodeName(base.path()) + "/map\xff.png";
+    ASSERT_EQ(::stat(pictureName.constData(), &status), 0);
+    EXPECT_GT(status.st_size, 100);
+    ::unlink(pictureName.constData());
+
     // A folder that is not there is still refused, named as well as it can be.
     const ProgramRun missing = RunThroughShell("\"$P\" --check VLTRACK1 \"$(printf 'gone\\377')\"", base.path());
     EXPECT_EQ(missing.status, 3);

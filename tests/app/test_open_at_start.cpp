@@ -5,8 +5,11 @@
 #include "WindowFixture.h"
 
 #include "packer/ProgramFile.h"
+#include "platform/SystemNames.h"
 #include "track/TileSheet.h"
 #include "track/TrackFile.h"
+
+#include <filesystem>
 
 namespace {
 
@@ -58,6 +61,38 @@ TEST_F(OpenAtStart, AFolderBecomesTheCurrentFolder)
     form->ComboBox_filename->selectByProgram(form->ComboBox_filename->findText("VLTRACK1"));
     QTest::mouseClick(form->Button4, Qt::LeftButton);
     EXPECT_EQ(form->Edit_name->text(), "Vellomar Ring");
+}
+
+// A folder whose name is not valid text ("bad", the byte 0xFF, "byte"),
+// named on the command line: the window starts in it, and "Load" and
+// "Save" work there.
+TEST_F(OpenAtStart, AFolderWhoseNameIsNoTextBecomesTheCurrentFolder)
+{
+    const QByteArray bad = QFile::encodeName(tracks()) + "/bad\xff" "byte";
+    ASSERT_TRUE(std::filesystem::create_directory(bad.toStdString()));
+    ASSERT_TRUE(std::filesystem::copy_file(SampleTrack.toStdString(), (bad + "/VLTRACK1.vlt").toStdString()));
+    // The arguments as main() keeps them.
+    QByteArray program("vellomar"), argument(bad);
+    char *argv[] = {program.data(), argument.data(), nullptr};
+    KeepSystemNames(2, argv);
+
+    start(QString::fromLocal8Bit(bad));
+    KeepSystemNames(0, nullptr);
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
+    EXPECT_TRUE(errorLines.isEmpty());
+    EXPECT_EQ(std::filesystem::current_path().string(), std::filesystem::path(bad.toStdString()).string());
+    form->ComboBox_filename->selectByProgram(form->ComboBox_filename->findText("VLTRACK1"));
+    QTest::mouseClick(form->Button4, Qt::LeftButton);
+    EXPECT_EQ(form->Edit_name->text(), "Vellomar Ring");
+    form->ComboBox_filename->selectByProgram(form->ComboBox_filename->findText("VLTRACK2"));
+    QTest::mouseClick(form->Button5, Qt::LeftButton);
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
+    EXPECT_EQ(std::filesystem::file_size((bad + "/VLTRACK2.vlt").toStdString()),
+              std::filesystem::file_size((bad + "/VLTRACK1.vlt").toStdString()));
+
+    // Removed by its bytes: the temporary folder's own clean-up goes by text.
+    std::filesystem::current_path(tracks().toStdString());
+    EXPECT_GT(std::filesystem::remove_all(bad.toStdString()), 0u);
 }
 
 TEST_F(OpenAtStart, ASlotsTrackFileIsLoadedInItsFolderAndSlot)

@@ -20,8 +20,9 @@ echo "package: ${deb##*/}"
 
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
-# From the binaries, and the assembler of the export.
-for dep in binutils-z80 libqt6widgets6 libtifiles2 libjpeg; do
+# From the binaries, the assembler of the export, and the link libraries
+# the editor loads for "Send".
+for dep in binutils-z80 libqt6widgets6 libtifiles2 libjpeg libticalcs2 libticables2; do
     grep -q "$dep" <<<"$depends" || fail "Depends lacks $dep"
 done
 

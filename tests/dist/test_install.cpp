@@ -26,6 +26,7 @@ namespace {
 
 const QString AppId = QStringLiteral(VL_APP_ID);
 const QString TrackType = QStringLiteral(VL_TRACK_MIME_TYPE);
+const QString ProgramType = QStringLiteral(VL_PROGRAM_MIME_TYPE);
 
 struct ProgramRun {
     int status;
@@ -114,7 +115,8 @@ TEST_F(Installed, DesktopEntryValidatesAndOpensTracksThroughTheFileForm)
     const QStringList lines = QString::fromUtf8(ReadAll(entry)).split(u'\n');
     EXPECT_TRUE(lines.contains("Exec=vellomar %f"));
     EXPECT_TRUE(lines.contains("Icon=" + AppId));
-    EXPECT_TRUE(lines.contains("MimeType=" + TrackType + ";"));
+    // Track files and calculator program files open in the editor.
+    EXPECT_TRUE(lines.contains("MimeType=" + TrackType + ";" + ProgramType + ";"));
     EXPECT_TRUE(lines.contains("Name=Vellomar Track Editor"));
 }
 
@@ -129,6 +131,7 @@ TEST_F(Installed, MetainfoValidatesAndLaunchesTheInstalledEntry)
     EXPECT_TRUE(text.contains("<id>" + AppId.toUtf8() + "</id>"));
     EXPECT_TRUE(text.contains("<launchable type=\"desktop-id\">" + AppId.toUtf8() + ".desktop</launchable>"));
     EXPECT_TRUE(text.contains("<mediatype>" + TrackType.toUtf8() + "</mediatype>"));
+    EXPECT_TRUE(text.contains("<mediatype>" + ProgramType.toUtf8() + "</mediatype>"));
     EXPECT_TRUE(text.contains("<project_license>MIT</project_license>"));
     EXPECT_TRUE(text.contains("<release version=\"" VL_VERSION "\""));
 }
@@ -169,7 +172,7 @@ TEST_F(Installed, TheLicenceIsNamedInTheCopyrightFile)
     }
 }
 
-TEST_F(Installed, MimeTypeNamesTrackFilesAsText)
+TEST_F(Installed, MimeTypesNameTrackFilesAsTextAndProgramFiles)
 {
     // The database is built in a copy, so the install itself stays as made.
     QTemporaryDir data;
@@ -196,6 +199,16 @@ TEST_F(Installed, MimeTypeNamesTrackFilesAsText)
     EXPECT_EQ(type.name(), TrackType);
     EXPECT_TRUE(type.inherits("text/plain"));
     EXPECT_EQ(type.comment(), "Vellomar track");
+
+    // Calculator program files: by their name and by their signature.
+    EXPECT_TRUE(globs.contains("50:" + ProgramType + ":*.8xp")) << globs.join(u'|').toStdString();
+    const QMimeType program = QMimeDatabase().mimeTypeForFile("VLTRACK0.8xp", QMimeDatabase::MatchExtension);
+    EXPECT_EQ(program.name(), ProgramType);
+    EXPECT_EQ(program.comment(), "TI-83 Plus program");
+    const QByteArray header = QByteArray("**TI83F*\x1a\x0a\x00", 11) + QByteArray(42, ' ');
+    EXPECT_EQ(QMimeDatabase().mimeTypeForData(header).name(), ProgramType) << "by its signature";
+    EXPECT_NE(QMimeDatabase().mimeTypeForData(QByteArray("**TI83*\x1a\x0a\x00", 10)).name(), ProgramType)
+        << "another calculator's file";
 }
 
 TEST_F(Installed, IconsAreTheDrawingsWithEachPixelASquare)

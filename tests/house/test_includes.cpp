@@ -59,9 +59,10 @@ TEST(Includes, WindowFilesIncludeEachOtherInNoLoopAndNoCommandIncludesTheForm)
     for (auto it = files.begin(); it != files.end(); ++it) {
         if (handlers.match(it.key()).hasMatch())
             continue;
-        if (it.key() != QStringLiteral("window/mm.h"))
+        if (it.key() != QStringLiteral("window/mm.h")) {
             EXPECT_FALSE(it.value().contains(QStringLiteral("window/mm.h")))
                 << it.key().toStdString() << " includes window/mm.h";
+        }
         for (const QString &included : it.value())
             if (included.startsWith(QStringLiteral("window/")))
                 graph[it.key()] << included;

@@ -186,6 +186,8 @@ TEST(AsmBatCleanUp, AFailureAfterACompleteProgramFileIsAWarning)
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("PATH", bin + ":" + environment.value("PATH"));
+    // The work folder it leaves lies in the test's own folder.
+    environment.insert("TMPDIR", dir.path());
     process.setProcessEnvironment(environment);
     process.setWorkingDirectory(work);
     process.start(Script, {"VLTRACK1"});

@@ -216,21 +216,25 @@ protected:
         return m_ends.size() >= count ? std::optional(m_ends[count - 1]) : std::nullopt;
     }
 
+    std::size_t endsSoFar() const { return m_ends.size(); }
+
 private:
     std::vector<AsmScriptEnd> m_ends;
 };
 
 TEST_F(WatchedRun, StartReturnsAtOnceAndTheEndArrivesLater)
 {
-    writeScript("sleep 0.3\necho \"failed $1\" >&2\nexit 4\n");
+    // The script ends only once the test lets it.
+    writeScript("while [ ! -e go ]; do sleep 0.02; done\necho \"failed $1\" >&2\nexit 4\n");
     AsmScriptRun run;
     watch(run);
-    QElapsedTimer clock;
-    clock.start();
     ASSERT_TRUE(run.start(QStringLiteral("VLTRACK9")));
-    EXPECT_LT(clock.elapsed(), 250);
     EXPECT_TRUE(run.isRunning());
     EXPECT_FALSE(run.start(QStringLiteral("VLTRACK8"))); // one run at a time
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+    EXPECT_EQ(endsSoFar(), 0u); // nothing reported while it runs
+    EXPECT_TRUE(run.isRunning());
+    WriteBytes("go", "");
     const std::optional<AsmScriptEnd> first = end(1);
     ASSERT_TRUE(first);
     EXPECT_EQ(first->kind, AsmScriptEnd::Kind::Finished);

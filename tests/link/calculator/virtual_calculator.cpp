@@ -11,6 +11,8 @@
 //           memory-full  refuses it: out of memory
 //           locked       refuses to replace HELD, which it holds archived
 //           silent       goes silent once the variable's data has begun
+//           drain        no calculator: reads HELD raw bytes off the link and
+//                        answers one byte, the link's floor for the benchmark
 // HELD      the name of a program it holds already (its content differs)
 //
 // It prints "ready" on standard output once its end of the link is open, and
@@ -55,7 +57,7 @@ constexpr auto Patience = std::chrono::seconds(60);
 volatile std::sig_atomic_t SwitchedOff = 0;
 void SwitchOff(int) { SwitchedOff = 1; }
 
-enum class Answer { Store, MemoryFull, Locked, Silent };
+enum class Answer { Store, MemoryFull, Locked, Silent, Drain };
 
 struct Options {
     bool usb = false;
@@ -108,7 +110,13 @@ public:
         ticables_handle_del(m_cable);
     }
 
-    void run() { m_options.usb ? runUsb() : runLinkProtocol(); }
+    void run()
+    {
+        if (m_options.answer == Answer::Drain)
+            drain();
+        else
+            m_options.usb ? runUsb() : runLinkProtocol();
+    }
 
 private:
     // The library leaves a reading end of each of the link's pipes open in
@@ -187,6 +195,23 @@ private:
         if (m_name == m_options.held)
             m_report << "replaced " << m_name << '\n';
         m_report << "stored " << m_name << '\n';
+    }
+
+    // The bytes alone, without a protocol: read, then one byte back.
+    void drain()
+    {
+        std::vector<uint8_t> bytes(std::stoul(m_options.held));
+        requireData();
+        if (const int code = ticables_cable_recv(m_cable, bytes.data(), uint32_t(bytes.size())))
+            Fail("the bytes did not all arrive", code);
+        uint8_t done = 'k';
+        ticables_cable_send(m_cable, &done, 1);
+        m_report << "drained " << bytes.size() << '\n';
+        m_report.flush();
+        // The computer reads the answer before it closes its end.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!SwitchedOff && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
 
     // --- The TI-83 Plus link protocol.
@@ -366,7 +391,7 @@ private:
 int main(int argc, char **argv)
 {
     if (argc < 4 || argc > 5) {
-        std::fprintf(stderr, "usage: %s ti83p|ti84p-usb store|memory-full|locked|silent REPORT [HELD]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s ti83p|ti84p-usb store|memory-full|locked|silent|drain REPORT [HELD|COUNT]\n", argv[0]);
         return 2;
     }
     Options options;
@@ -382,6 +407,8 @@ int main(int argc, char **argv)
         options.answer = Answer::Locked;
     else if (answer == "silent")
         options.answer = Answer::Silent;
+    else if (answer == "drain")
+        options.answer = Answer::Drain;
     else
         return 2;
     options.report = argv[3];

@@ -170,6 +170,46 @@ TEST_F(WindowLinkTest, ASuccessfulExportShowsNothing)
     EXPECT_TRUE(boxes.empty());
 }
 
+TEST_F(WindowLinkTest, AnExportOnAFullDiskShowsTheErrorAndLeavesNoCutProgram)
+{
+    // A small file system of its own, filled but for room for the listing.
+    const QString disk = path("disk");
+    ASSERT_TRUE(QDir().mkdir(disk));
+    QProcess mount;
+    mount.start(QStringLiteral("mount"), {"-t", "tmpfs", "-o", "size=64k", "tmpfs", disk});
+    if (!mount.waitForFinished(10000) || mount.exitCode() != 0)
+        GTEST_SKIP() << "cannot mount a tmpfs here (root only): " << mount.readAllStandardError().toStdString();
+    const QString previous = QDir::currentPath();
+    struct Unmount {
+        QString disk, previous;
+        ~Unmount()
+        {
+            QDir::setCurrent(previous);
+            QProcess::execute(QStringLiteral("umount"), {disk});
+        }
+    } unmount{disk, previous};
+    ASSERT_TRUE(QDir::setCurrent(disk));
+    {
+        QFile filler(QStringLiteral("filler"));
+        ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
+        const QByteArray page(4096, 'f');
+        while (filler.write(page) == page.size() && filler.flush()) {
+        }
+        filler.close();
+        // Two pages free: the 5256-byte listing goes in, its program file
+        // does not.
+        ASSERT_TRUE(filler.resize(std::max<qint64>(0, filler.size() - 2 * 4096)));
+    }
+    QTest::mouseClick(form->Button3, Qt::LeftButton);
+    ASSERT_TRUE(ExportEnded());
+    ASSERT_TRUE(WaitFor([this] { return !boxes.empty(); }, 5s));
+    const QString &text = boxes[0].text;
+    EXPECT_TRUE(text.contains("VLTRACK0.8xp n'a pas été fait") || text.contains("Erreur d'écriture"))
+        << text.toStdString();
+    for (const QString &name : QDir(disk).entryList(QDir::Files))
+        EXPECT_FALSE(name.startsWith("VLTRACK0.8xp")) << "a cut program file: " << name.toStdString();
+}
+
 // --- "Send".
 
 struct Protocol {

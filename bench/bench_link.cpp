@@ -1,0 +1,184 @@
+// The calculator link over the libraries' virtual link, to a virtual
+// calculator: the time to send the sample track's program (its 2179-byte
+// file) with each protocol, beside the time the link needs to carry the same
+// bytes without a protocol (the floor); and the window's frame time while a
+// send runs.
+#include "link/CalculatorLink.h"
+#include "link/TiLink.h"
+#include "packer/ProgramFile.h"
+#include "tests/link/harness/VirtualCalculator.h"
+#include "track/ExportBlock.h"
+#include "track/TrackFile.h"
+#include "window/ExportWatch.h"
+#include "window/mm.h"
+#include "window/ProgramSender.h"
+#include "platform/widgets/ErrorBox.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
+namespace {
+
+// The program of the sample track as the export makes it.
+ProtectedProgram SampleProgram()
+{
+    LineBuffer buffer;
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(QStringLiteral(VL_EXAMPLES_DIR));
+    const LoadedTrack track = ReadTrack(QStringLiteral("VLTRACK1"), buffer);
+    QDir::setCurrent(previous);
+    TrackMap map;
+    for (int y = 0; y < TrackMap::Rows; ++y)
+        for (int x = 0; x < TrackMap::Columns; ++x)
+            map.write(x, y, track.codes[y * TrackMap::Columns + x]);
+    const QByteArray block = ExportBlock(track.title, map, track.numbers);
+    return {"VLTRACK1", std::vector<uint8_t>(block.begin(), block.end())};
+}
+
+// The file the program makes, for its size: 2179 bytes.
+std::size_t ProgramFileBytes(const ProtectedProgram &program)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("VLTRACK1.8xp"));
+    WriteProtectedProgram(QFile::encodeName(path).toStdString(), program.name, program.bytes);
+    return std::size_t(QFileInfo(path).size());
+}
+
+void BM_SendProgram(benchmark::State &state)
+{
+    const bool usb = state.range(0) == 1;
+    const ProtectedProgram program = SampleProgram();
+    SendOptions options;
+    options.cable = usb ? LinkCable::TieUsb : LinkCable::Tie;
+    for (auto _ : state) {
+        state.PauseTiming();
+        VirtualCalculator calculator(usb ? "ti84p-usb" : "ti83p", "store");
+        state.ResumeTiming();
+        SendProgram(program, options);
+        state.PauseTiming();
+        const CalculatorRecord record = calculator.finish();
+        if (record.stored != "VLTRACK1")
+            state.SkipWithError("the calculator stored nothing");
+        state.ResumeTiming();
+    }
+    state.SetLabel(usb ? "TI-84 Plus USB protocol" : "TI-83 Plus link protocol");
+    state.counters["file_bytes"] = double(ProgramFileBytes(program));
+}
+BENCHMARK(BM_SendProgram)->Arg(0)->Arg(1)->Iterations(20)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The same number of bytes over the virtual link without a protocol: sent in
+// one piece, and the far end's one byte back once it has read them all.
+void BM_LinkFloor(benchmark::State &state)
+{
+    const std::size_t bytes = ProgramFileBytes(SampleProgram());
+    std::vector<uint8_t> data(bytes, 0x5a);
+    ticables_library_init();
+    for (auto _ : state) {
+        state.PauseTiming();
+        VirtualCalculator far("ti83p", "drain", std::to_string(bytes));
+        CableHandle *cable = ticables_handle_new(CABLE_TIE, PORT_2);
+        ticables_options_set_timeout(cable, 20);
+        ticables_cable_open(cable);
+        state.ResumeTiming();
+        uint8_t answer = 0;
+        const int sent = ticables_cable_send(cable, data.data(), uint32_t(data.size()));
+        const int got = sent == 0 ? ticables_cable_recv(cable, &answer, 1) : sent;
+        state.PauseTiming();
+        ticables_cable_close(cable);
+        ticables_handle_del(cable);
+        far.finish(std::chrono::milliseconds(0));
+        if (got != 0 || answer != 'k')
+            state.SkipWithError("the far end did not answer");
+        state.ResumeTiming();
+    }
+    state.counters["bytes"] = double(bytes);
+}
+BENCHMARK(BM_LinkFloor)->Iterations(20)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The window's frames while "Send" runs: the test drive repaints the map at
+// each tick of its timer; the intervals between ticks are the window's
+// frame times. Against a calculator that goes silent once the data has
+// begun, so the transfer's thread busy-waits for its answer (two seconds of
+// the libraries' silence limit), the heaviest part of a send. Arg 0: no
+// send, the test drive alone.
+void BM_FrameTimeWhileSending(benchmark::State &state)
+{
+    const bool sending = state.range(0) == 1;
+    QTemporaryDir folder;
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(folder.path());
+    const ProtectedProgram program = SampleProgram();
+    WriteProtectedProgram("VLTRACK0.8xp", "VLTRACK0", program.bytes);
+
+    // The silent calculator's broken link is expected: its box is noted, not shown.
+    int boxes = 0;
+    const ErrorBoxPresenter before = SetErrorBoxPresenter([&boxes](const QString &, const QString &) { ++boxes; });
+    TForm1 form;
+    form.SendCable = LinkCable::Tie;
+    form.show();
+    QCoreApplication::processEvents();
+    std::vector<double> frames;
+    QElapsedTimer clock;
+    QObject::connect(form.Timer_mov_car, &QTimer::timeout, [&] {
+        if (clock.isValid())
+            frames.push_back(double(clock.nsecsElapsed()) / 1e6);
+        clock.start();
+    });
+    for (auto _ : state) {
+        std::unique_ptr<VirtualCalculator> calculator;
+        if (sending)
+            calculator = std::make_unique<VirtualCalculator>("ti83p", "silent");
+        form.SpeedButton1->click();
+        bool ended = false;
+        const QMetaObject::Connection watch =
+            QObject::connect(form.Transfer, &ProgramSender::ended, [&ended] { ended = true; });
+        if (sending)
+            form.Button_send->click();
+        QEventLoop loop;
+        QTimer stop;
+        QObject::connect(&stop, &QTimer::timeout, &loop, [&] {
+            if (ended)
+                loop.quit();
+        });
+        stop.start(10);
+        // Without a send, as long as a send takes.
+        if (!sending)
+            QTimer::singleShot(2000, &loop, [&ended] { ended = true; });
+        loop.exec();
+        QObject::disconnect(watch);
+        form.SpeedButton1->click();
+        if (calculator)
+            calculator->finish(std::chrono::milliseconds(0));
+    }
+    QDir::setCurrent(previous);
+    SetErrorBoxPresenter(before);
+    if (sending && boxes != 1)
+        state.SkipWithError("the send did not end in its one box");
+    if (frames.empty()) {
+        state.SkipWithError("no frames");
+        return;
+    }
+    std::sort(frames.begin(), frames.end());
+    double sum = 0;
+    for (double f : frames)
+        sum += f;
+    state.counters["frames"] = double(frames.size());
+    state.counters["frame_ms_mean"] = sum / double(frames.size());
+    state.counters["frame_ms_p99"] = frames[std::min(frames.size() - 1, frames.size() * 99 / 100)];
+    state.counters["frame_ms_max"] = frames.back();
+    state.SetLabel(sending ? "a send running" : "no send");
+}
+BENCHMARK(BM_FrameTimeWhileSending)->Arg(0)->Arg(1)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+} // namespace
