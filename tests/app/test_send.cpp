@@ -4,6 +4,8 @@
 #include "AppTestSupport.h"
 
 #include "packer/ProgramFile.h"
+
+#include <QRegularExpression>
 #include "tests/link/harness/VirtualCalculator.h"
 
 namespace {
@@ -58,6 +60,27 @@ TEST_F(SendFolder, TheCalculatorReceivesTheSlotsProgramOverEitherProtocol)
         EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
         ExpectFileUntouched();
     }
+}
+
+TEST_F(SendFolder, ProgressGoesToStandardErrorWhenItIsATerminal)
+{
+    // script(1) gives the program a terminal for its standard streams.
+    VirtualCalculator calculator("ti83p", "store");
+    const QString line = QStringLiteral("'%1' --send VLTRACK1 '%2' --cable tie").arg(Program, folder());
+    QProcess process;
+    process.setWorkingDirectory(folder());
+    process.start(QStringLiteral("script"), {QStringLiteral("-qefc"), line, QStringLiteral("/dev/null")});
+    ASSERT_TRUE(process.waitForFinished(60000));
+    ProgramRun run;
+    run.status = process.exitCode();
+    run.out = QString::fromLocal8Bit(process.readAllStandardOutput());
+    const CalculatorRecord record = calculator.finish();
+    EXPECT_EQ(run.status, 0) << run.out.toStdString();
+    EXPECT_EQ(record.stored, "VLTRACK1") << record.errors;
+    // Each count over the one before, then the end.
+    EXPECT_TRUE(run.out.contains(QRegularExpression(QStringLiteral("\rVLTRACK1 : [0-9]+ / 2105 octets"))))
+        << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains(QStringLiteral("VLTRACK1 : 2105 octets envoyés à la TI83+"))) << run.out.toStdString();
 }
 
 TEST_F(SendFolder, EachFailureHasItsStatusAndMessage)
