@@ -356,11 +356,32 @@ void TForm1::CB_calculatorClick(QObject *)
 {
     // Only what the two controls show changes; each repaints at once.
     const bool calculator = CB_calculator->isChecked();
+    if (calculator)
+        CalculatorPictureNow();
     Image2->setPicture(calculator ? &CalculatorPicture : &MapPicture);
     Image1->setPicture(calculator ? &CalculatorPalette : &PalettePicture);
 }
 
 void TForm1::MapPictureChanged(const QRect &area)
 {
-    Image2->update(DrawCalculatorView(CalculatorPicture, MapPicture, TrackMap, area));
+    if (CB_calculator->isChecked()) {
+        Image2->update(DrawCalculatorView(CalculatorPicture, MapPicture, TrackMap, area));
+        return;
+    }
+    CalculatorStale += area & MapPicture.rect();
+    Image2->update(area);
+}
+
+void TForm1::DrawCalculatorStale(const QRect &within)
+{
+    const QRegion drawn = CalculatorStale & within;
+    for (const QRect &rect : drawn)
+        DrawCalculatorView(CalculatorPicture, MapPicture, TrackMap, rect);
+    CalculatorStale -= drawn;
+}
+
+const QImage &TForm1::CalculatorPictureNow()
+{
+    DrawCalculatorStale(CalculatorPicture.rect());
+    return CalculatorPicture;
 }

@@ -19,6 +19,7 @@
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
+#include <QRegion>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -97,9 +98,17 @@ public:
     QImage MapPicture;     // shown by Image2; 512 x 256, white at start
     QImage PalettePicture; // shown by Image1: the sheet with the two marks
     // The calculator view of both, shown in their place while "Calculator
-    // view" is checked. CalculatorPicture follows MapPicture at every change
-    // (MapPictureChanged); the test drive's trail dots go into both as drawn.
+    // view" is checked. While it is checked, CalculatorPicture follows
+    // MapPicture at every change (MapPictureChanged); while it is not, the
+    // changed area is only noted in CalculatorStale and drawn when the view
+    // is switched on or read (CalculatorPictureNow), so that an unseen view
+    // costs nothing at each change. The test drive's trail dots go into both
+    // as drawn.
     QImage CalculatorPicture;
+    QRegion CalculatorStale; // where CalculatorPicture lags behind MapPicture
+    // The calculator picture brought up to date first.
+    const QImage &CalculatorPictureNow();
+    void DrawCalculatorStale(const QRect &within);
     QImage CalculatorPalette;
     QImage OverlayPicture; // shown by Image_element; null until first drawn
     QImage DialPicture;    // shown by Image_dir; null until first drawn

@@ -36,6 +36,9 @@ void TForm1::Timer_mov_carTimer(QObject *)
     const QRgb rgb = qRgb(colour.Red, colour.Green, colour.Blue);
     // The dot is no tile: the calculator view shows it in its colour too.
     const QRect drawn = FillRect(MapPicture, dot.Left, dot.Top, dot.Right, dot.Bottom, rgb);
+    // What lags under the dot is drawn first, or drawing it later would
+    // turn the dot to the view's black and white.
+    DrawCalculatorStale(drawn);
     FillRect(CalculatorPicture, dot.Left, dot.Top, dot.Right, dot.Bottom, rgb);
     if (!drawn.isEmpty())
         Image2->update(drawn);

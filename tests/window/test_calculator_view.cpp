@@ -463,7 +463,52 @@ TEST_F(CalculatorViewTest, TrailShowsOverTheViewAndSurvivesSwitching)
     clickWidget(form->SpeedButton1);
     EXPECT_FALSE(form->Timer_mov_car->isActive());
     EXPECT_TRUE(form->MapPicture == tiles);
-    EXPECT_TRUE(form->CalculatorPicture == tilesView);
+    EXPECT_TRUE(form->CalculatorPictureNow() == tilesView);
+}
+
+// While the view is not shown its picture is brought up to date only when
+// it is switched on: then it is exactly what drawing it at every change
+// gives, the tiles by the rule and the trail in its colours. The last two
+// changes lie in two far corners, so an area drawn again too widely (their
+// bounding box) would turn the trail between them black and white.
+TEST_F(CalculatorViewTest, ViewSwitchedOnLateIsTheViewKeptAtEveryChange)
+{
+    ASSERT_FALSE(form->CB_calculator->isChecked());
+    choose(Qt::LeftButton, 0, 3);
+    for (int column = 0; column < 64; ++column)
+        clickCell(Qt::LeftButton, column, 4); // a black row in the view
+    clickCell(Qt::RightButton, 40, 20, Qt::ShiftModifier); // a fill of the blank part
+    undo();
+    form->SEx_1->setValue(2);
+    form->SEy_1->setValue(3);
+    form->SE_dir->setValue(64);
+    clickWidget(form->SpeedButton1);
+    ASSERT_TRUE(form->Timer_mov_car->isActive());
+    ASSERT_TRUE(runTicks(20));
+    form->Timer_mov_car->stop(); // the trail stays as drawn
+    clickCell(Qt::LeftButton, 0, 0);
+    clickCell(Qt::LeftButton, 63, 31);
+
+    const QImage tiles = rendered(form->TrackMap);
+    QImage expected = CalculatorViewOf(form->MapPicture, form->TrackMap);
+    int trailPixels = 0;
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 512; ++x)
+            if (form->MapPicture.pixel(x, y) != tiles.pixel(x, y)) {
+                expected.setPixel(x, y, form->MapPicture.pixel(x, y));
+                ++trailPixels;
+            }
+    ASSERT_GT(trailPixels, 16) << "a trail between the corners";
+
+    showCalculatorView(true);
+    int differing = 0;
+    const QImage screen = mapScreen();
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 512; ++x) {
+            differing += form->CalculatorPicture.pixel(x, y) != expected.pixel(x, y);
+            differing += screen.pixel(x, y) != expected.pixel(x, y);
+        }
+    EXPECT_EQ(differing, 0);
 }
 
 } // namespace
