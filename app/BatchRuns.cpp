@@ -232,7 +232,7 @@ int RunSend(const Command &command, QTextStream &err)
             program = ReadProgramToSend(path);
         } catch (const ProgramFileError &error) {
             throw CommandFailure(error.kind() == ProgramFileError::Unreadable ? ExitInput : ExitNotATrack,
-                                 error.message());
+                                 error.detailed());
         }
         SendOptions options;
         if (!command.cable.isEmpty())

@@ -10,6 +10,6 @@ QString ExitStatusHelp()
 {
     QString lines;
     for (const ExitStatusMeaning &row : ExitStatusTable)
-        lines += QStringLiteral("  %1  %2\n").arg(int(row.status)).arg(QString::fromUtf8(row.meaning));
+        lines += QStringLiteral("  %1  %2\n").arg(int(row.status), 2).arg(QString::fromUtf8(row.meaning));
     return lines;
 }

@@ -12,9 +12,6 @@
 
 #include <stdexcept>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 LimitedTrack LimitTrack(const LoadedTrack &loaded)
 {
@@ -68,22 +65,14 @@ ImportedTrack ReadTrackProgram(const QString &path)
 {
     // A file that cannot be opened is told apart from one that opens and
     // holds something else.
-    // The file by the bytes the system named it with.
-    const QByteArray systemName = SystemName(path);
-    const int fd = ::open(systemName.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    struct stat status {};
-    const bool regular = fd >= 0 && ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
-    const int openError = errno;
-    if (fd >= 0)
-        ::close(fd);
-    if (!regular) {
-        const QString reason = UnreadableReason(path);
-        throw CommandFailure(ExitInput, CannotOpenFile(path, reason.isEmpty() ? qt_error_string(openError) : reason));
+    try {
+        MustBeReadableFile(path);
+    } catch (const EditorError &error) {
+        throw CommandFailure(ExitInput, error);
     }
-
     ProtectedProgram program;
     try {
-        program = ReadProtectedProgram(systemName.toStdString());
+        program = ReadProtectedProgram(SystemName(path).toStdString());
     } catch (const ProgramFileUnreadable &error) {
         throw CommandFailure(ExitInput, NamedWithFolder(QString::fromLocal8Bit(error.what()), path));
     } catch (const std::runtime_error &error) {

@@ -1,23 +1,24 @@
 #include "link/ProgramToSend.h"
 
 #include "platform/EditorError.h"
+#include "platform/FileAccess.h"
+#include "platform/SystemNames.h"
 #include "track/ExportBlock.h"
 
-#include <QFile>
-#include <QFileInfo>
 
 ProtectedProgram ReadProgramToSend(const QString &path)
 {
     // A file that cannot be opened is told apart from one that opens and
     // holds something else.
-    QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
-        throw ProgramFileError(ProgramFileError::Unreadable, QStringLiteral("Impossible d'ouvrir le fichier %1").arg(path));
-    file.close();
+    try {
+        MustBeReadableFile(path);
+    } catch (const EditorError &error) {
+        throw ProgramFileError(ProgramFileError::Unreadable, error.message(), error.detailed());
+    }
 
     ProtectedProgram program;
     try {
-        program = ReadProtectedProgram(QFile::encodeName(path).toStdString());
+        program = ReadProtectedProgram(SystemName(path).toStdString());
     } catch (const std::runtime_error &error) {
         throw ProgramFileError(ProgramFileError::NotATrack, QString::fromLocal8Bit(error.what()));
     }

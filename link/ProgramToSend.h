@@ -12,16 +12,22 @@
 class ProgramFileError : public std::runtime_error {
 public:
     enum Kind { Unreadable, NotATrack };
-    ProgramFileError(Kind kind, const QString &message)
-        : std::runtime_error(message.toStdString()), m_kind(kind), m_message(message) {}
+    ProgramFileError(Kind kind, const QString &message, const QString &detailed = QString())
+        : std::runtime_error(message.toStdString()), m_kind(kind), m_message(message),
+          m_detailed(detailed.isEmpty() ? message : detailed) {}
     Kind kind() const noexcept { return m_kind; }
+    // The window's text.
     const QString &message() const noexcept { return m_message; }
+    // The command line's: the file with its folder and the system's reason.
+    const QString &detailed() const noexcept { return m_detailed; }
 
 private:
     Kind m_kind;
     QString m_message;
+    QString m_detailed;
 };
 
-// Throws ProgramFileError: Unreadable with "Impossible d'ouvrir le fichier
-// <path>", NotATrack with the reason.
+// Throws ProgramFileError: Unreadable with the file layer's "Impossible
+// d'ouvrir le fichier <path>" (and its reason in the detailed text),
+// NotATrack with the reason.
 ProtectedProgram ReadProgramToSend(const QString &path);

@@ -180,9 +180,9 @@ std::string CheckCount(std::string_view item)
     return {};
 }
 
-// Checks the comma-separated arguments of a fill or an alignment, each of
-// its kind; fewer are fine. "" when they are fine.
-std::string CheckArguments(std::string_view items, ByteForm form)
+// The comma-separated arguments of a directive up to a ";", each trimmed of
+// blanks.
+std::vector<std::string_view> SplitArguments(std::string_view items)
 {
     items = items.substr(0, items.find(';'));
     std::vector<std::string_view> arguments;
@@ -190,9 +190,16 @@ std::string CheckArguments(std::string_view items, ByteForm form)
         const std::size_t comma = items.find(',');
         arguments.push_back(Trim(items.substr(0, comma)));
         if (comma == std::string_view::npos)
-            break;
+            return arguments;
         items.remove_prefix(comma + 1);
     }
+}
+
+// Checks the comma-separated arguments of a fill or an alignment, each of
+// its kind; fewer are fine. "" when they are fine.
+std::string CheckArguments(std::string_view items, ByteForm form)
+{
+    const std::vector<std::string_view> arguments = SplitArguments(items);
     std::vector<Argument> kinds{Argument::Count, Argument::Byte};
     if (form == ByteForm::WideFill)
         kinds = {Argument::Count, Argument::Number};
@@ -277,19 +284,6 @@ uint64_t CountOf(std::string_view item)
     for (char c : item)
         value = std::min(value * 10 + uint64_t(c - '0'), Saturated);
     return value;
-}
-
-std::vector<std::string_view> SplitArguments(std::string_view items)
-{
-    items = items.substr(0, items.find(';'));
-    std::vector<std::string_view> arguments;
-    for (;;) {
-        const std::size_t comma = items.find(',');
-        arguments.push_back(Trim(items.substr(0, comma)));
-        if (comma == std::string_view::npos)
-            return arguments;
-        items.remove_prefix(comma + 1);
-    }
 }
 
 // What one statement does to the bytes the listing makes: it adds some (at

@@ -106,6 +106,20 @@ QString UnreadableReason(const QString &fileName)
 #endif
 }
 
+void MustBeReadableFile(const QString &fileName)
+{
+    const int fd = ::open(SystemName(fileName).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int openError = errno;
+    struct stat status {};
+    const bool regular = fd >= 0 && ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+    if (fd >= 0)
+        ::close(fd);
+    if (regular)
+        return;
+    const QString reason = UnreadableReason(fileName);
+    throw CannotOpenFile(fileName, reason.isEmpty() ? qt_error_string(openError) : reason);
+}
+
 QString FolderProblem(const QString &folder)
 {
     const QString named = QDir::toNativeSeparators(QFileInfo(folder).absoluteFilePath());

@@ -27,6 +27,12 @@ EditorError CannotWriteStream(const QString &fileName, const QString &reason);
 // when it can be read.
 QString UnreadableReason(const QString &fileName);
 
+// EditorError "Impossible d'ouvrir le fichier <name>" (with the reason in
+// its detailed text) unless the file, named by the bytes the system gave,
+// opens for reading as a regular file; a named pipe or a device is refused
+// at once, without waiting for a writer.
+void MustBeReadableFile(const QString &fileName);
+
 // Why a folder cannot be entered, as a whole message: "the folder <folder>
 // does not exist" or "cannot enter the folder <folder>: <the system's
 // reason>", the folder with its own folder; nothing when it can be entered.

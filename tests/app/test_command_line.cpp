@@ -219,7 +219,7 @@ TEST(ExitStatuses, HelpListsEveryStatusOfTheTable)
     std::set<int> seen;
     for (const ExitStatusMeaning &row : ExitStatusTable) {
         EXPECT_TRUE(seen.insert(int(row.status)).second) << "status " << int(row.status) << " is listed twice";
-        const QString line = QStringLiteral("\n  %1  %2\n").arg(int(row.status)).arg(QString::fromUtf8(row.meaning));
+        const QString line = QStringLiteral("\n  %1  %2\n").arg(int(row.status), 2).arg(QString::fromUtf8(row.meaning));
         EXPECT_EQ(help.out.count(line), 1) << line.toStdString() << "\n" << help.out.toStdString();
     }
     for (int status : {ExitSuccess, ExitOtherFailure, ExitUsage, ExitInput, ExitOutput, ExitNoScript, ExitScriptFailed,

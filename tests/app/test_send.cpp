@@ -128,14 +128,22 @@ TEST_F(SendFolder, ABadProgramFileIsRefusedBeforeTheLinkOpens)
     WriteBytes(path("VLTRACK2.8xp"), "**TI83F*\x1a\x0a\x00 not a whole program");
     const std::vector<uint8_t> tooShort = {1, 2, 3};
     WriteProtectedProgram(QFile::encodeName(path("VLTRACK3.8xp")).toStdString(), "VLTRACK3", tooShort);
+    ASSERT_TRUE(QDir(folder()).mkdir(QStringLiteral("folder.8xp")));
     const struct {
         QStringList arguments;
         int status;
+        QString message; // what standard error must say, when the case names it
     } cases[] = {
-        {{QStringLiteral("--send"), QStringLiteral("VLTRACK2"), folder()}, 7},
-        {{QStringLiteral("--send"), QStringLiteral("VLTRACK3"), folder()}, 7},
-        {{QStringLiteral("--send"), QStringLiteral("VLTRACK5"), folder()}, 3},
-        {{QStringLiteral("--send"), path("nothing.8xp")}, 3},
+        {{QStringLiteral("--send"), QStringLiteral("VLTRACK2"), folder()}, 7, {}},
+        {{QStringLiteral("--send"), QStringLiteral("VLTRACK3"), folder()}, 7, {}},
+        {{QStringLiteral("--send"), QStringLiteral("VLTRACK5"), folder()}, 3,
+         QStringLiteral("vellomar: Impossible d'ouvrir le fichier %1: No such file or directory\n")
+             .arg(path("VLTRACK5.8xp"))},
+        {{QStringLiteral("--send"), path("nothing.8xp")}, 3,
+         QStringLiteral("vellomar: Impossible d'ouvrir le fichier %1: No such file or directory\n")
+             .arg(path("nothing.8xp"))},
+        {{QStringLiteral("--send"), path("folder.8xp")}, 3,
+         QStringLiteral("vellomar: Impossible d'ouvrir le fichier %1: Is a directory\n").arg(path("folder.8xp"))},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.arguments.join(u' ').toStdString());
@@ -145,6 +153,9 @@ TEST_F(SendFolder, ABadProgramFileIsRefusedBeforeTheLinkOpens)
                                           folder());
         const CalculatorRecord record = calculator.finish(std::chrono::milliseconds(0));
         EXPECT_EQ(run.status, c.status) << run.err.toStdString();
+        if (!c.message.isEmpty()) {
+            EXPECT_EQ(run.err, c.message);
+        }
         EXPECT_FALSE(record.headerSeen) << "the link was used for a bad file";
     }
 }

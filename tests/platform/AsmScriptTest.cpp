@@ -1,4 +1,5 @@
 #include "platform/AsmScript.h"
+#include "tests/TemporaryFolder.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -48,30 +49,10 @@ void MakeRunnable(const QString &path)
     QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ExeOwner | QFileDevice::ExeUser);
 }
 
-// Sets PATH while it lives.
-class ScopedPath {
-public:
-    explicit ScopedPath(const QByteArray &value) : m_old(qgetenv("PATH")) { qputenv("PATH", value); }
-    ~ScopedPath() { qputenv("PATH", m_old); }
-
-private:
-    QByteArray m_old;
-};
-
 // A temporary current folder, with PATH leading to nothing else but the
 // system's tools, so only the scripts a test writes are found.
-class AsmScript : public testing::Test {
+class AsmScript : public InTemporaryFolder {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_folder.isValid());
-        m_previous = QDir::currentPath();
-        ASSERT_TRUE(QDir::setCurrent(m_folder.path()));
-    }
-    void TearDown() override { QDir::setCurrent(m_previous); }
-
-    QString folder() const { return m_folder.path(); }
-
     // asm.bat in the current folder with this body after its shebang.
     void writeScript(const QByteArray &body)
     {
@@ -80,10 +61,6 @@ protected:
     }
 
     ScopedPath path{"/usr/bin:/bin"};
-
-private:
-    QTemporaryDir m_folder;
-    QString m_previous;
 };
 
 // Whether the process is still there (a zombie, already ended, counts as gone).

@@ -136,16 +136,6 @@ TEST_F(Export, StartsTheScriptOfTheCurrentFolderWithTheSlot)
     EXPECT_EQ(FileBytes("calls.log"), "VLTRACK7|"); // one argument, nothing else
 }
 
-// Sets PATH while it lives.
-class ScopedPath {
-public:
-    explicit ScopedPath(const QByteArray &value) : m_old(qgetenv("PATH")) { qputenv("PATH", value); }
-    ~ScopedPath() { qputenv("PATH", m_old); }
-
-private:
-    QByteArray m_old;
-};
-
 TEST_F(Export, AMissingScriptSaysNothing)
 {
     ScopedPath path(QFile::encodeName(folder() + "/nothing-here"));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/EditorError.h"
+#include "tests/TemporaryFolder.h"
 #include "track/TrackValues.h"
 
 #include <QDir>
@@ -24,23 +25,6 @@ inline TrackNumbers ZeroNumbers()
     numbers.fill(0);
     return numbers;
 }
-
-class InTemporaryFolder : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_folder.isValid());
-        m_previous = QDir::currentPath();
-        ASSERT_TRUE(QDir::setCurrent(m_folder.path()));
-    }
-    void TearDown() override { QDir::setCurrent(m_previous); }
-
-    QString folder() const { return m_folder.path(); }
-
-private:
-    QTemporaryDir m_folder;
-    QString m_previous;
-};
 
 template <class Param>
 class InTemporaryFolderWith : public InTemporaryFolder, public testing::WithParamInterface<Param> {};
