@@ -12,7 +12,6 @@
 #include <utility>
 
 #ifdef Q_OS_UNIX
-#include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -32,14 +31,23 @@ QString WithReason(const QString &text, const QString &reason)
     return reason.isEmpty() ? text : text + QStringLiteral(": ") + reason;
 }
 
+// "the folder <folder> does not exist" when the file's folder is missing,
+// else nothing.
+QString MissingFolder(const QString &fileName)
+{
+    const QFileInfo folder(QFileInfo(fileName).absolutePath());
+    if (folder.exists())
+        return {};
+    return QStringLiteral("the folder %1 does not exist").arg(QDir::toNativeSeparators(folder.filePath()));
+}
+
 // Why a name the system does not find is missing: its folder, when that is
 // missing too, else the system's reason.
 QString MissingReason(const QString &fileName, int error)
 {
     if (error == ENOENT) {
-        const QFileInfo folder(QFileInfo(fileName).absolutePath());
-        if (!folder.exists())
-            return QStringLiteral("the folder %1 does not exist").arg(QDir::toNativeSeparators(folder.filePath()));
+        if (QString folder = MissingFolder(fileName); !folder.isEmpty())
+            return folder;
     }
     return qt_error_string(error);
 }
@@ -231,10 +239,8 @@ QString MustNotReplace(const QString &fileName)
 // else what QSaveFile says.
 QString CreateReason(const QString &fileName, const QSaveFile &file)
 {
-    const QFileInfo folder(QFileInfo(fileName).absolutePath());
-    if (!folder.exists())
-        return QStringLiteral("the folder %1 does not exist").arg(QDir::toNativeSeparators(folder.filePath()));
-    return file.errorString();
+    const QString folder = MissingFolder(fileName);
+    return folder.isEmpty() ? file.errorString() : folder;
 }
 
 } // namespace
