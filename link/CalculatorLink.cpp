@@ -289,6 +289,11 @@ std::unique_ptr<FileContent, ContentDeleter> ProgramContent(const ProtectedProgr
     return content;
 }
 
+[[noreturn]] void ThrowCancelled(const std::string &name, const std::string &file)
+{
+    throw LinkError(LinkFailure::Cancelled, "Envoi de " + name + " annulé. Le fichier " + file + " est intact.");
+}
+
 [[noreturn]] void ThrowRefusal(const std::string &name, const std::string &why, const std::string &hint)
 {
     throw LinkError(LinkFailure::Refused,
@@ -301,7 +306,7 @@ void CheckOutcome(int code, const SendState &state, const ProtectedProgram &prog
     const std::string &name = program.name;
     const std::string untouched = "Le fichier " + file + " est intact.";
     if (state.cancelled())
-        throw LinkError(LinkFailure::Cancelled, "Envoi de " + name + " annulé. " + untouched);
+        ThrowCancelled(name, file);
     // A refusal, whatever code the libraries make of it ("skip" even comes
     // back as success, with nothing stored).
     if (state.rejection == DBUS_REJ_MEMORY || code == LibraryOutOfMemory || state.usbError == DusbOutOfMemory)
@@ -387,7 +392,7 @@ SendReport SendProgram(const ProtectedProgram &program, const SendOptions &optio
     bool opened = false;
     for (const Candidate &candidate : candidates) {
         if (options.cancel && options.cancel->load())
-            throw LinkError(LinkFailure::Cancelled, "Envoi de " + program.name + " annulé. Le fichier " + file + " est intact.");
+            ThrowCancelled(program.name, file);
         SendState state;
         state.options = &options;
         state.total = program.bytes.size() + 2;

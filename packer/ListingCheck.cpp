@@ -493,7 +493,6 @@ std::string CheckStatement(std::string_view line)
     case ByteForm::Fill:
     case ByteForm::SizedFill:
     case ByteForm::Align:
-        return CheckArguments(items, form);
     case ByteForm::WideFill:
         return CheckArguments(items, form);
     case ByteForm::Include:

@@ -220,6 +220,12 @@ std::string Hex(unsigned value)
                              + (detail.empty() ? std::string() : ": " + detail));
 }
 
+// Closes a descriptor when it goes out of scope.
+struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+};
+
 // One variable of a program file's data section, as it lies there.
 struct FileVariable {
     uint8_t type = 0;
@@ -237,10 +243,7 @@ std::vector<uint8_t> ReadFileBytes(const std::string &path)
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         throw unreadable(std::strerror(errno));
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
+    const Closer closer{fd};
     struct stat status {};
     if (::fstat(fd, &status) != 0)
         throw unreadable(std::strerror(errno));
@@ -268,13 +271,9 @@ std::vector<uint8_t> LaidOutByLibrary(const std::string &path, FileContent *cont
     std::vector<uint8_t> file;
     const int memory = ::memfd_create("vellomar-pack", MFD_CLOEXEC);
     if (memory >= 0) {
-        struct Closer {
-            int fd;
-            ~Closer() { ::close(fd); }
-        } closer{memory};
+        const Closer closer{memory};
         const std::string inMemory = "/proc/self/fd/" + std::to_string(memory);
         if (TiFilesLibrary().file_write_regular(inMemory.c_str(), content, nullptr) == 0) {
-            file.clear();
             uint8_t chunk[16384];
             ssize_t got = 0;
             off_t at = 0;

@@ -41,13 +41,9 @@ void TForm1::ChooseTile(Qt::MouseButton Button, const SheetTile &tile)
 
 void TForm1::ShowPalette(const QImage &sheet, bool marked)
 {
-    if (marked) {
-        PalettePicture = MarkedPalette(sheet, PrimaryTile, SecondaryTile);
-        CalculatorPalette = MarkedPalette(CalculatorSheet(sheet), PrimaryTile, SecondaryTile);
-    } else {
-        PalettePicture = sheet;
-        CalculatorPalette = CalculatorSheet(sheet);
-    }
+    const QImage calculator = CalculatorSheet(sheet);
+    PalettePicture = marked ? MarkedPalette(sheet, PrimaryTile, SecondaryTile) : sheet;
+    CalculatorPalette = marked ? MarkedPalette(calculator, PrimaryTile, SecondaryTile) : calculator;
     Image1->update();
 }
 

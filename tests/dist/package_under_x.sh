@@ -11,12 +11,8 @@ pid=
 trap '[ -z "$pid" ] || kill "$pid" 2>/dev/null || true; [ -z "$pid" ] || wait "$pid" 2>/dev/null || true; rm -rf "$work"' EXIT
 fail() { echo "FAILED: $*"; exit 1; }
 
-"$cpack" -G DEB -B "$work/out" --config "$build/CPackConfig.cmake" >"$work/cpack.log" 2>&1 ||
-    { cat "$work/cpack.log"; fail "cpack"; }
-debs=("$work"/out/*.deb)
-[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "not one package: ${debs[*]}"
-deb=${debs[0]}
-echo "package: ${deb##*/}"
+source "$(dirname "$0")/build_package.sh"
+build_package "$cpack" "$build" "$work"
 
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
