@@ -87,6 +87,8 @@ ExitStatus StatusOfLinkFailure(LinkFailure failure)
         return ExitNoCalculator;
     case LinkFailure::Refused:
         return ExitRefused;
+    case LinkFailure::NoSuchProgram:
+        return ExitNoSuchProgram;
     case LinkFailure::LinkBroken:
     case LinkFailure::Cancelled:
         break;

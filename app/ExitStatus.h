@@ -21,6 +21,7 @@ enum ExitStatus : int {
     ExitNoCalculator = 10, // no link cable or no calculator found
     ExitRefused = 11,      // the calculator refused the program
     ExitLinkBroken = 12,   // the link broke or timed out
+    ExitNoSuchProgram = 13, // the calculator has no program of the name asked for
 };
 
 // Each status and what it means, in order: --help is written from this
@@ -41,10 +42,12 @@ inline constexpr ExitStatusMeaning ExitStatusTable[] = {
     {ExitNotATrack, "the program file holds no exported track (another type, another size, no program file)"},
     {ExitTooFewLaps, "--check --laps N: the car did not complete N laps in order"},
     {ExitNoDisplay, "the window finds no display to open on"},
-    {ExitNoCalculator, "--send: no link cable or no calculator found (none answers)"},
-    {ExitRefused, "--send: the calculator refused the program (its memory full, a program of that name it will "
+    {ExitNoCalculator, "--send, --list, --receive: no link cable or no calculator found (none answers)"},
+    {ExitRefused, "--send: the calculator refused a program (its memory full, a program of that name it will "
                   "not replace)"},
-    {ExitLinkBroken, "--send: the link broke or the calculator stopped answering in the middle"},
+    {ExitLinkBroken, "--send, --list, --receive: the link broke, the calculator answered what no calculator "
+                     "sends, or it stopped answering in the middle"},
+    {ExitNoSuchProgram, "--receive NAME: the calculator has no program of that name"},
 };
 
 // A failure of a run without a window: the message for the user and the

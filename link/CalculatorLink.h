@@ -35,6 +35,7 @@ enum class LinkFailure {
     Refused,      // the calculator refused the program (memory full, will not replace it)
     LinkBroken,   // the link broke or went silent in the middle
     Cancelled,    // the user cancelled
+    NoSuchProgram, // the calculator has no program of the name asked for
 };
 
 // A failed send: its kind and a message for the user (French, as the

@@ -47,6 +47,12 @@ LinkFunctions Load()
     library.find(f.content_delete, "tifiles_content_delete_regular");
     library.find(f.entry_create, "tifiles_ve_create_alloc_data");
     library.find(f.content_add_entry, "tifiles_content_add_entry");
+    library.find(f.cable_open, "ticables_cable_open");
+    library.find(f.cable_close, "ticables_cable_close");
+    library.find(f.cable_check, "ticables_cable_check");
+    library.find(f.cable_send, "ticables_cable_send");
+    library.find(f.cable_recv, "ticables_cable_recv");
+    library.find(f.cmd_name, "dbus_cmd2name");
 
     for (const char *domain : {"ticables", "ticalcs", "tifiles", "ticonv"})
         g_log_set_handler(domain, GLogLevelFlags(G_LOG_LEVEL_MASK | G_LOG_FLAG_FATAL | G_LOG_FLAG_RECURSION),

@@ -44,6 +44,14 @@ struct LinkFunctions {
     decltype(&tifiles_content_delete_regular) content_delete;
     decltype(&tifiles_ve_create_alloc_data) entry_create;
     decltype(&tifiles_content_add_entry) content_add_entry;
+
+    // Listing and receiving read and write the cable themselves.
+    decltype(&ticables_cable_open) cable_open;
+    decltype(&ticables_cable_close) cable_close;
+    decltype(&ticables_cable_check) cable_check;
+    decltype(&ticables_cable_send) cable_send;
+    decltype(&ticables_cable_recv) cable_recv;
+    decltype(&dbus_cmd2name) cmd_name;
 };
 
 const LinkFunctions &LinkLibrary();

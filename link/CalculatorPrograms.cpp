@@ -1,0 +1,792 @@
+#include "link/CalculatorPrograms.h"
+
+#include "link/LinkLibrary.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The TI-83 Plus link protocol: a packet is the machine, the command, a
+// 16-bit length (low byte first) and, for the commands that carry data, the
+// data and a 16-bit sum of its bytes.
+constexpr uint8_t ComputerToCalculator = DBUS_MID_PC_TI83p;
+constexpr uint8_t DirectoryType = 0x19;
+constexpr std::size_t LinkHeaderMin = 11; // size (2), type, name (8)
+constexpr std::size_t LinkHeaderMax = 13; // ... version, flag
+
+bool CarriesData(uint8_t cmd)
+{
+    switch (cmd) {
+    case DBUS_CMD_VAR:
+    case DBUS_CMD_XDP:
+    case DBUS_CMD_SKP:
+    case DBUS_CMD_SID:
+    case DBUS_CMD_REQ:
+    case DBUS_CMD_IND:
+    case DBUS_CMD_RTS:
+    case DBUS_CMD_DEL:
+    case DBUS_CMD_RUN:
+    case DBUS_CMD_RSE:
+    case DBUS_CMD_DMP:
+    case DBUS_CMD_TG2:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The TI-84 Plus's USB protocol: raw packets (size (4, high byte first),
+// type, data) carry virtual packets (size (4), type (2), data) cut to the
+// raw size both ends agreed on.
+constexpr uint32_t RawMax = 1023;          // the largest raw packet the libraries know of
+constexpr uint32_t RawMin = 6 + 1;         // a virtual packet's header and one byte
+constexpr uint32_t VirtualHeaderMax = 4096; // a variable header, a listing entry, parameters
+constexpr uint32_t VirtualDataMax = 65535 + 2;
+constexpr int DelaysMax = 20;
+
+struct Candidate {
+    CableModel cable;
+    CablePort port;
+    CalcModel calculator;
+};
+
+bool SpeaksUsb(CalcModel model)
+{
+    return model == CALC_TI84P_USB || model == CALC_TI84PC_USB || model == CALC_TI83PCE_USB
+        || model == CALC_TI84PCE_USB || model == CALC_TI82A_USB || model == CALC_TI84PT_USB;
+}
+
+std::vector<Candidate> CandidatesFor(LinkCable cable)
+{
+    const LinkFunctions &link = LinkLibrary();
+    switch (cable) {
+    case LinkCable::SilverLink:
+        return {{CABLE_SLV, PORT_1, CALC_TI83P}};
+    case LinkCable::Tie:
+        return {{CABLE_TIE, PORT_2, CALC_TI83P}};
+    case LinkCable::TieUsb:
+        return {{CABLE_TIE, PORT_2, CALC_TI84P_USB}};
+    case LinkCable::Usb:
+        break;
+    }
+    CableDeviceInfo *devices = nullptr;
+    int count = 0;
+    if (link.usb_devices(&devices, &count) != 0 || !devices)
+        count = 0;
+    std::vector<Candidate> found;
+    for (int i = 0; i < count && PORT_1 + i < PORT_MAX; ++i) {
+        const auto port = static_cast<CablePort>(PORT_1 + i);
+        if (devices[i].family == CABLE_FAMILY_DBUS) {
+            found.push_back({CABLE_SLV, port, CALC_TI83P});
+        } else if (devices[i].family == CABLE_FAMILY_USB_TI8X) {
+            const CalcModel model = link.device_model(&devices[i]);
+            if (SpeaksUsb(model))
+                found.push_back({CABLE_USB, port, model});
+        }
+    }
+    if (devices)
+        link.usb_devices_free(devices);
+    return found;
+}
+
+std::string Hint(LinkCable cable)
+{
+    switch (cable) {
+    case LinkCable::Tie:
+    case LinkCable::TieUsb:
+        return "Démarrez l'émulateur et branchez son lien virtuel, puis réessayez.";
+    default:
+        return "Branchez le câble, allumez la calculatrice, laissez-la à l'écran d'accueil et réessayez.";
+    }
+}
+
+[[noreturn]] void Broken(const std::string &what)
+{
+    throw LinkError(LinkFailure::LinkBroken,
+                    "La calculatrice a répondu quelque chose que le lien ne sait pas lire (" + what
+                        + "). Rien n'a été écrit. Vérifiez le câble, rallumez la calculatrice et réessayez.");
+}
+
+std::mutex &SessionLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+} // namespace
+
+bool CalculatorVariable::isProgram() const
+{
+    return type == 0x05 || type == 0x06; // a program, a protected program
+}
+
+std::string CalculatorVariable::shownName() const
+{
+    std::string text;
+    for (const char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9')) {
+            text += c;
+        } else {
+            char escaped[5];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+            text += escaped;
+        }
+    }
+    return text.empty() ? "\"\"" : text;
+}
+
+// The bytes of one session, read and written by this file alone, with the
+// silence limit and the cancel kept on the clock on the wall.
+class CalculatorSession::Wire {
+public:
+    Wire(const TransferOptions &options) : m_options(options), m_lock(SessionLock())
+    {
+        try {
+            LinkLibrary();
+        } catch (const std::runtime_error &error) {
+            throw LinkError(LinkFailure::NoCalculator,
+                            std::string("Les bibliothèques du câble de liaison manquent (") + error.what()
+                                + "). Installez les paquets libticalcs2-13 et libticables2-8.");
+        }
+        const std::vector<Candidate> candidates = CandidatesFor(options.cable);
+        if (candidates.empty())
+            throw LinkError(LinkFailure::NoCalculator,
+                            "Aucun câble de liaison ni calculatrice trouvé sur les ports USB. " + Hint(options.cable));
+        for (const Candidate &candidate : candidates) {
+            checkCancel();
+            if (open(candidate) && greet())
+                return;
+            close();
+        }
+        throw LinkError(LinkFailure::NoCalculator, "Aucune calculatrice ne répond. " + Hint(m_options.cable));
+    }
+    ~Wire() { close(); }
+
+    const std::string &calculator() const { return m_calculator; }
+
+    CalculatorContents list()
+    {
+        CalculatorContents contents;
+        contents.calculator = m_calculator;
+        if (m_usb) {
+            listUsb(contents);
+        } else {
+            listLinkProtocol(contents);
+        }
+        return contents;
+    }
+
+    std::vector<uint8_t> receive(const CalculatorVariable &variable)
+    {
+        return m_usb ? receiveUsb(variable) : receiveLinkProtocol(variable);
+    }
+
+private:
+    // --- The cable.
+
+    bool open(const Candidate &candidate)
+    {
+        const LinkFunctions &link = LinkLibrary();
+        if (candidate.cable == CABLE_TIE) {
+            // An end of the virtual link alone reads zeros: the emulator's
+            // end must be there first.
+            CableHandle *probe = link.cable_new(candidate.cable, candidate.port);
+            int present = 0;
+            const int probed = probe ? link.cable_probe(probe, &present) : -1;
+            if (probe)
+                link.cable_del(probe);
+            if (probed != 0 || !present)
+                throw LinkError(LinkFailure::NoCalculator,
+                                "Aucun émulateur n'est branché sur le lien virtuel. " + Hint(m_options.cable));
+        }
+        m_cable = link.cable_new(candidate.cable, candidate.port);
+        if (!m_cable)
+            return false;
+        // Every read waits for bytes that are there already: the libraries'
+        // own wait (processor time, in a busy loop) is never the one that
+        // counts.
+        link.cable_set_timeout(m_cable, 10);
+        if (link.cable_open(m_cable) != 0) {
+            link.cable_del(m_cable);
+            m_cable = nullptr;
+            return false;
+        }
+        m_usb = SpeaksUsb(candidate.calculator);
+        m_calculator = link.model_name(candidate.calculator);
+        return true;
+    }
+
+    void close()
+    {
+        if (!m_cable)
+            return;
+        const LinkFunctions &link = LinkLibrary();
+        link.cable_close(m_cable);
+        link.cable_del(m_cable);
+        m_cable = nullptr;
+    }
+
+    void checkCancel() const
+    {
+        if (m_options.cancel && m_options.cancel->load())
+            throw LinkError(LinkFailure::Cancelled, "Transfert annulé. Rien n'a été écrit.");
+    }
+
+    // Waits until a byte is there, on the wall clock.
+    void awaitByte()
+    {
+        const LinkFunctions &link = LinkLibrary();
+        int idle = 0;
+        for (;;) {
+            CableStatus status = STATUS_NONE;
+            if (link.cable_check(m_cable, &status) != 0)
+                Broken("le câble ne se lit plus");
+            if (status & STATUS_RX)
+                return;
+            checkCancel();
+            if (Clock::now() - m_lastHeard > m_options.silence)
+                throw LinkError(LinkFailure::LinkBroken,
+                                "La calculatrice ne répond plus depuis "
+                                    + std::to_string(m_options.silence.count() / 1000)
+                                    + " secondes. Rien n'a été écrit. Vérifiez le câble, rallumez la calculatrice "
+                                      "et réessayez.");
+            if (++idle > 50)
+                std::this_thread::sleep_for(std::chrono::microseconds(idle > 500 ? 1000 : 100));
+        }
+    }
+
+    void read(uint8_t *bytes, std::size_t count)
+    {
+        const LinkFunctions &link = LinkLibrary();
+        for (std::size_t i = 0; i < count; ++i) {
+            awaitByte();
+            if (link.cable_recv(m_cable, bytes + i, 1) != 0)
+                Broken("un octet ne se lit pas");
+            m_lastHeard = Clock::now();
+        }
+    }
+
+    void write(const std::vector<uint8_t> &bytes)
+    {
+        checkCancel();
+        std::vector<uint8_t> copy = bytes;
+        if (LinkLibrary().cable_send(m_cable, copy.data(), uint32_t(copy.size())) != 0)
+            throw LinkError(LinkFailure::LinkBroken,
+                            "Le lien avec la calculatrice s'est rompu. Rien n'a été écrit. Vérifiez le câble et "
+                            "réessayez.");
+        m_lastHeard = Clock::now(); // the calculator's silence counts from what it was asked
+    }
+
+    // Greets the calculator; false when nothing answers at all.
+    bool greet()
+    {
+        try {
+            if (m_usb) {
+                greetUsb();
+            } else {
+                sendSimple(DBUS_CMD_RDY);
+                expectAck();
+            }
+            return true;
+        } catch (const LinkError &error) {
+            if (error.kind() == LinkFailure::Cancelled || m_heardAnything)
+                throw;
+            return false;
+        }
+    }
+
+    // --- The TI-83 Plus link protocol.
+
+    struct LinkPacket {
+        uint8_t cmd = 0;
+        std::vector<uint8_t> data;
+    };
+
+    void sendSimple(uint8_t cmd) { write({ComputerToCalculator, cmd, 0, 0}); }
+
+    void sendData(uint8_t cmd, const std::vector<uint8_t> &data)
+    {
+        std::vector<uint8_t> bytes{ComputerToCalculator, cmd, uint8_t(data.size() & 0xff), uint8_t(data.size() >> 8)};
+        bytes.insert(bytes.end(), data.begin(), data.end());
+        unsigned sum = 0;
+        for (const uint8_t byte : data)
+            sum += byte;
+        bytes.push_back(uint8_t(sum & 0xff));
+        bytes.push_back(uint8_t((sum >> 8) & 0xff));
+        write(bytes);
+    }
+
+    // One packet; its data at most `maxData` bytes.
+    LinkPacket receivePacket(std::size_t maxData, std::size_t *progressTotal = nullptr)
+    {
+        uint8_t header[4];
+        read(header, 4);
+        m_heardAnything = true;
+        LinkPacket packet;
+        packet.cmd = header[1];
+        const std::size_t length = header[2] | header[3] << 8;
+        if (header[0] != DBUS_MID_TI83p_PC && header[0] != DBUS_MID_TI73_PC)
+            Broken("un paquet d'une autre machine");
+        if (!CarriesData(packet.cmd))
+            return packet;
+        if (length > maxData)
+            Broken("un paquet de " + std::to_string(length) + " octets où " + std::to_string(maxData)
+                   + " au plus sont attendus");
+        packet.data.resize(length);
+        // A program's data comes in pieces, for the progress.
+        for (std::size_t at = 0; at < length;) {
+            const std::size_t piece = std::min<std::size_t>(256, length - at);
+            read(packet.data.data() + at, piece);
+            at += piece;
+            if (progressTotal && m_options.progress)
+                m_options.progress(at, *progressTotal);
+        }
+        uint8_t checksum[2];
+        read(checksum, 2);
+        unsigned sum = 0;
+        for (const uint8_t byte : packet.data)
+            sum += byte;
+        if ((sum & 0xffff) != unsigned(checksum[0] | checksum[1] << 8))
+            Broken("une somme de contrôle fausse");
+        return packet;
+    }
+
+    void expectAck()
+    {
+        const LinkPacket packet = receivePacket(0);
+        if (packet.cmd != DBUS_CMD_ACK)
+            Broken(std::string("le paquet ") + LinkLibrary().cmd_name(packet.cmd) + " où l'accusé de réception est attendu");
+    }
+
+    static CalculatorVariable HeaderOf(const std::vector<uint8_t> &data)
+    {
+        // size (2, low byte first), type, name (8, zero-filled), version, flag
+        if (data.size() < LinkHeaderMin || data.size() > LinkHeaderMax)
+            Broken("un en-tête de variable de " + std::to_string(data.size()) + " octets");
+        CalculatorVariable variable;
+        variable.size = data[0] | data[1] << 8;
+        variable.type = data[2];
+        const auto name = reinterpret_cast<const char *>(data.data() + 3);
+        variable.name.assign(name, std::find(name, name + 8, '\0'));
+        variable.archived = data.size() == LinkHeaderMax && (data[12] & 0x80);
+        return variable;
+    }
+
+    static std::vector<uint8_t> RequestOf(const CalculatorVariable &variable)
+    {
+        std::vector<uint8_t> data{0, 0, variable.type};
+        for (std::size_t i = 0; i < 8; ++i)
+            data.push_back(i < variable.name.size() ? uint8_t(variable.name[i]) : 0);
+        data.push_back(0);                               // version
+        data.push_back(variable.archived ? 0x80 : 0x00); // where it is kept
+        return data;
+    }
+
+    void listLinkProtocol(CalculatorContents &contents)
+    {
+        CalculatorVariable directory;
+        directory.type = DirectoryType;
+        sendData(DBUS_CMD_REQ, RequestOf(directory));
+        expectAck();
+        const LinkPacket memory = receivePacket(16);
+        if (memory.cmd != DBUS_CMD_XDP || memory.data.size() < 2)
+            Broken("pas de mémoire libre en tête de la liste");
+        contents.freeRam = memory.data[0] | memory.data[1] << 8;
+        sendSimple(DBUS_CMD_ACK);
+        for (;;) {
+            const LinkPacket entry = receivePacket(LinkHeaderMax);
+            if (entry.cmd == DBUS_CMD_EOT) {
+                sendSimple(DBUS_CMD_ACK);
+                return;
+            }
+            if (entry.cmd != DBUS_CMD_VAR)
+                Broken(std::string("le paquet ") + LinkLibrary().cmd_name(entry.cmd) + " dans la liste");
+            if (contents.variables.size() == MaxListedVariables)
+                Broken("plus de " + std::to_string(MaxListedVariables) + " variables dans la liste");
+            contents.variables.push_back(HeaderOf(entry.data));
+            sendSimple(DBUS_CMD_ACK);
+        }
+    }
+
+    std::vector<uint8_t> receiveLinkProtocol(const CalculatorVariable &wanted)
+    {
+        sendData(DBUS_CMD_REQ, RequestOf(wanted));
+        expectAck();
+        const LinkPacket answer = receivePacket(LinkHeaderMax);
+        // A calculator that has no such variable skips the request or ends
+        // the exchange.
+        if (answer.cmd == DBUS_CMD_SKP || answer.cmd == DBUS_CMD_EOT)
+            throw LinkError(LinkFailure::NoSuchProgram,
+                            "La calculatrice n'a pas de programme " + wanted.shownName() + ".");
+        if (answer.cmd != DBUS_CMD_VAR)
+            Broken(std::string("le paquet ") + LinkLibrary().cmd_name(answer.cmd) + " où l'en-tête est attendu");
+        const CalculatorVariable header = HeaderOf(answer.data);
+        checkHeader(wanted, header);
+        sendSimple(DBUS_CMD_ACK);
+        sendSimple(DBUS_CMD_CTS);
+        expectAck();
+        std::size_t total = header.size;
+        const LinkPacket data = receivePacket(header.size, &total);
+        if (data.cmd != DBUS_CMD_XDP)
+            Broken(std::string("le paquet ") + LinkLibrary().cmd_name(data.cmd) + " où les données sont attendues");
+        sendSimple(DBUS_CMD_ACK);
+        checkData(header, data.data);
+        return data.data;
+    }
+
+    // --- The TI-84 Plus's USB protocol.
+
+    struct RawPacket {
+        uint8_t type = 0;
+        std::vector<uint8_t> data;
+    };
+
+    static void Push32(std::vector<uint8_t> &bytes, uint32_t value)
+    {
+        for (int shift = 24; shift >= 0; shift -= 8)
+            bytes.push_back(uint8_t(value >> shift));
+    }
+    static uint32_t Read32(const uint8_t *bytes)
+    {
+        return uint32_t(bytes[0]) << 24 | uint32_t(bytes[1]) << 16 | uint32_t(bytes[2]) << 8 | bytes[3];
+    }
+
+    void sendRaw(uint8_t type, const std::vector<uint8_t> &data)
+    {
+        std::vector<uint8_t> bytes;
+        Push32(bytes, uint32_t(data.size()));
+        bytes.push_back(type);
+        bytes.insert(bytes.end(), data.begin(), data.end());
+        write(bytes);
+    }
+
+    RawPacket receiveRaw()
+    {
+        uint8_t header[5];
+        read(header, 5);
+        m_heardAnything = true;
+        RawPacket packet;
+        const uint32_t size = Read32(header);
+        packet.type = header[4];
+        const uint32_t limit = packet.type == DUSB_RPKT_VIRT_DATA || packet.type == DUSB_RPKT_VIRT_DATA_LAST ? m_rawMax : 4;
+        if (packet.type < DUSB_RPKT_BUF_SIZE_REQ || packet.type > DUSB_RPKT_VIRT_DATA_ACK)
+            Broken("un paquet brut de type " + std::to_string(packet.type));
+        if (size > limit)
+            Broken("un paquet brut de " + std::to_string(size) + " octets où " + std::to_string(limit)
+                   + " au plus sont attendus");
+        packet.data.resize(size);
+        read(packet.data.data(), size);
+        return packet;
+    }
+
+    // The acknowledgement of a raw packet (the calculator may ask for a new
+    // raw size first).
+    void expectRawAck()
+    {
+        RawPacket packet = receiveRaw();
+        if (packet.type == DUSB_RPKT_BUF_SIZE_REQ) {
+            if (packet.data.size() != 4)
+                Broken("une demande de taille de paquet de " + std::to_string(packet.data.size()) + " octets");
+            const uint32_t asked = Read32(packet.data.data());
+            if (asked < RawMin || asked > RawMax)
+                Broken("une taille de paquet de " + std::to_string(asked) + " octets");
+            std::vector<uint8_t> size;
+            Push32(size, asked);
+            sendRaw(DUSB_RPKT_BUF_SIZE_ALLOC, size);
+            m_rawMax = asked;
+            packet = receiveRaw();
+        }
+        if (packet.type != DUSB_RPKT_VIRT_DATA_ACK || packet.data.size() != 2)
+            Broken("un paquet brut de type " + std::to_string(packet.type) + " où l'accusé de réception est attendu");
+    }
+
+    void sendVirtual(uint16_t type, const std::vector<uint8_t> &data)
+    {
+        std::vector<uint8_t> all;
+        Push32(all, uint32_t(data.size()));
+        all.push_back(uint8_t(type >> 8));
+        all.push_back(uint8_t(type & 0xff));
+        all.insert(all.end(), data.begin(), data.end());
+        for (std::size_t at = 0; at < all.size();) {
+            const std::size_t piece = std::min<std::size_t>(m_rawMax, all.size() - at);
+            const bool last = at + piece == all.size();
+            sendRaw(last ? DUSB_RPKT_VIRT_DATA_LAST : DUSB_RPKT_VIRT_DATA,
+                    std::vector<uint8_t>(all.begin() + long(at), all.begin() + long(at + piece)));
+            expectRawAck();
+            at += piece;
+        }
+    }
+
+    struct VirtualPacket {
+        uint16_t type = 0;
+        std::vector<uint8_t> data;
+    };
+
+    // One virtual packet of at most `maxSize` bytes, each raw piece
+    // acknowledged; the calculator's "wait" answers are waited through.
+    VirtualPacket receiveVirtual(uint32_t maxSize, std::size_t *progressTotal = nullptr)
+    {
+        for (int delays = 0;; ++delays) {
+            VirtualPacket packet = receiveOneVirtual(maxSize, progressTotal);
+            if (packet.type != DUSB_VPKT_DELAY_ACK)
+                return packet;
+            if (delays == DelaysMax)
+                Broken("plus de " + std::to_string(DelaysMax) + " demandes d'attente");
+        }
+    }
+
+    VirtualPacket receiveOneVirtual(uint32_t maxSize, std::size_t *progressTotal)
+    {
+        RawPacket raw = receiveRaw();
+        if (raw.type != DUSB_RPKT_VIRT_DATA && raw.type != DUSB_RPKT_VIRT_DATA_LAST)
+            Broken("un paquet brut de type " + std::to_string(raw.type) + " où des données sont attendues");
+        if (raw.data.size() < 6)
+            Broken("un paquet virtuel de " + std::to_string(raw.data.size()) + " octets");
+        VirtualPacket packet;
+        const uint32_t size = Read32(raw.data.data());
+        packet.type = uint16_t(raw.data[4] << 8 | raw.data[5]);
+        const uint32_t limit = packet.type == DUSB_VPKT_DELAY_ACK ? 4 : maxSize;
+        if (size > limit)
+            Broken("un paquet virtuel de " + std::to_string(size) + " octets où " + std::to_string(limit)
+                   + " au plus sont attendus");
+        packet.data.reserve(size);
+        packet.data.insert(packet.data.end(), raw.data.begin() + 6, raw.data.end());
+        for (;;) {
+            if (packet.data.size() > size)
+                Broken("un paquet virtuel plus long que les " + std::to_string(size) + " octets annoncés");
+            sendRaw(DUSB_RPKT_VIRT_DATA_ACK, {0xE0, 0x00});
+            if (progressTotal && m_options.progress)
+                m_options.progress(packet.data.size(), *progressTotal);
+            if (raw.type == DUSB_RPKT_VIRT_DATA_LAST)
+                break;
+            if (packet.data.size() == size)
+                Broken("un paquet virtuel qui continue après ses " + std::to_string(size) + " octets");
+            raw = receiveRaw();
+            if (raw.type != DUSB_RPKT_VIRT_DATA && raw.type != DUSB_RPKT_VIRT_DATA_LAST)
+                Broken("un paquet brut de type " + std::to_string(raw.type) + " au milieu d'un paquet virtuel");
+            packet.data.insert(packet.data.end(), raw.data.begin(), raw.data.end());
+        }
+        if (packet.data.size() != size)
+            Broken("un paquet virtuel de " + std::to_string(packet.data.size()) + " octets où "
+                   + std::to_string(size) + " sont annoncés");
+        return packet;
+    }
+
+    void greetUsb()
+    {
+        std::vector<uint8_t> size;
+        Push32(size, RawMax + 1);
+        sendRaw(DUSB_RPKT_BUF_SIZE_REQ, size);
+        const RawPacket alloc = receiveRaw();
+        if (alloc.type != DUSB_RPKT_BUF_SIZE_ALLOC || alloc.data.size() != 4)
+            Broken("pas de taille de paquet en réponse");
+        const uint32_t agreed = Read32(alloc.data.data());
+        if (agreed < RawMin || agreed > RawMax)
+            Broken("une taille de paquet de " + std::to_string(agreed) + " octets");
+        m_rawMax = agreed;
+        // The normal mode, as the libraries set it.
+        sendVirtual(DUSB_VPKT_PING, {0, 3, 0, 1, 0, 0, 0, 0, 0x07, 0xd0});
+        const VirtualPacket answer = receiveVirtual(VirtualHeaderMax);
+        if (answer.type != DUSB_VPKT_MODE_SET)
+            Broken("pas d'accord sur le mode");
+    }
+
+    static uint32_t ErrorCode(const VirtualPacket &packet)
+    {
+        return packet.data.size() >= 2 ? uint32_t(packet.data[0] << 8 | packet.data[1]) : 0;
+    }
+
+    // A variable header: folder (length, name, 0), name (length, name, 0),
+    // then attributes (count (2); each id (2), unknown flag, size (2), value).
+    static CalculatorVariable UsbHeaderOf(const std::vector<uint8_t> &data, uint32_t *announced = nullptr)
+    {
+        std::size_t j = 0;
+        auto need = [&](std::size_t count) {
+            if (j + count > data.size())
+                Broken("un en-tête de variable coupé");
+        };
+        need(1);
+        const std::size_t folder = data[j++];
+        if (folder) {
+            need(folder + 1);
+            j += folder + 1;
+        }
+        need(1);
+        const std::size_t nameLength = data[j++];
+        if (nameLength > 8)
+            Broken("un nom de " + std::to_string(nameLength) + " octets");
+        CalculatorVariable variable;
+        if (nameLength) {
+            need(nameLength + 1);
+            variable.name.assign(reinterpret_cast<const char *>(data.data() + j), nameLength);
+            if (data[j + nameLength] != 0)
+                Broken("un nom sans fin");
+            j += nameLength + 1;
+        }
+        need(2);
+        const unsigned count = data[j] << 8 | data[j + 1];
+        j += 2;
+        bool sized = false, typed = false;
+        for (unsigned i = 0; i < count; ++i) {
+            need(3);
+            const unsigned id = data[j] << 8 | data[j + 1];
+            const bool unknown = data[j + 2] != 0;
+            j += 3;
+            if (unknown)
+                continue;
+            need(2);
+            const std::size_t size = data[j] << 8 | data[j + 1];
+            j += 2;
+            need(size);
+            const uint8_t *value = data.data() + j;
+            if (id == DUSB_AID_VAR_SIZE && size == 4) {
+                variable.size = Read32(value);
+                sized = true;
+            } else if (id == DUSB_AID_VAR_TYPE && size == 4) {
+                variable.type = value[3];
+                typed = true;
+            } else if (id == DUSB_AID_ARCHIVED && size == 1) {
+                variable.archived = value[0] != 0;
+            }
+            j += size;
+        }
+        if (!sized || !typed)
+            Broken("un en-tête de variable sans taille ou sans type");
+        if (announced)
+            *announced = variable.size;
+        return variable;
+    }
+
+    void listUsb(CalculatorContents &contents)
+    {
+        static const uint16_t ids[] = {DUSB_AID_VAR_SIZE, DUSB_AID_VAR_TYPE, DUSB_AID_ARCHIVED};
+        std::vector<uint8_t> request;
+        Push32(request, 3);
+        for (const uint16_t id : ids) {
+            request.push_back(uint8_t(id >> 8));
+            request.push_back(uint8_t(id & 0xff));
+        }
+        request.insert(request.end(), {0x00, 0x01, 0x00, 0x01, 0x00, 0x01, 0x01});
+        sendVirtual(DUSB_VPKT_DIR_REQ, request);
+        for (;;) {
+            const VirtualPacket entry = receiveVirtual(VirtualHeaderMax);
+            if (entry.type == DUSB_VPKT_EOT)
+                break;
+            if (entry.type == DUSB_VPKT_ERROR)
+                Broken("le code d'erreur " + std::to_string(ErrorCode(entry)) + " dans la liste");
+            if (entry.type != DUSB_VPKT_VAR_HDR)
+                Broken("un paquet de type " + std::to_string(entry.type) + " dans la liste");
+            if (contents.variables.size() == MaxListedVariables)
+                Broken("plus de " + std::to_string(MaxListedVariables) + " variables dans la liste");
+            contents.variables.push_back(UsbHeaderOf(entry.data));
+        }
+        // The free memory, asked for apart.
+        std::vector<uint8_t> parameters{0, 2, uint8_t(DUSB_PID_FREE_RAM >> 8), uint8_t(DUSB_PID_FREE_RAM & 0xff),
+                                        uint8_t(DUSB_PID_FREE_FLASH >> 8), uint8_t(DUSB_PID_FREE_FLASH & 0xff)};
+        sendVirtual(DUSB_VPKT_PARM_REQ, parameters);
+        const VirtualPacket answer = receiveVirtual(VirtualHeaderMax);
+        if (answer.type != DUSB_VPKT_PARM_DATA)
+            Broken("pas de mémoire libre en réponse");
+        const std::vector<uint8_t> &d = answer.data;
+        std::size_t j = 2;
+        const unsigned count = d.size() >= 2 ? unsigned(d[0] << 8 | d[1]) : 0;
+        for (unsigned i = 0; i < count && j + 3 <= d.size(); ++i) {
+            const unsigned id = d[j] << 8 | d[j + 1];
+            const bool unknown = d[j + 2] != 0;
+            j += 3;
+            if (unknown)
+                continue;
+            if (j + 2 > d.size())
+                Broken("une mémoire libre coupée");
+            const std::size_t size = d[j] << 8 | d[j + 1];
+            j += 2;
+            if (j + size > d.size())
+                Broken("une mémoire libre coupée");
+            if (size == 8) {
+                const uint32_t value = Read32(d.data() + j + 4);
+                (id == DUSB_PID_FREE_RAM ? contents.freeRam : contents.freeArchive) = value;
+            }
+            j += size;
+        }
+    }
+
+    std::vector<uint8_t> receiveUsb(const CalculatorVariable &wanted)
+    {
+        // folder (none), name, 0, "silent", 4 bytes, the attributes asked
+        // for, the attributes given (the type), 00 00
+        std::vector<uint8_t> request{0, uint8_t(wanted.name.size())};
+        request.insert(request.end(), wanted.name.begin(), wanted.name.end());
+        request.insert(request.end(), {0x00, 0x01, 0xFF, 0xFF, 0xFF, 0xFF});
+        static const uint16_t ids[] = {DUSB_AID_ARCHIVED, DUSB_AID_VAR_VERSION, DUSB_AID_VAR_SIZE, DUSB_AID_VAR_TYPE};
+        request.insert(request.end(), {0x00, 0x04});
+        for (const uint16_t id : ids) {
+            request.push_back(uint8_t(id >> 8));
+            request.push_back(uint8_t(id & 0xff));
+        }
+        request.insert(request.end(), {0x00, 0x01, uint8_t(DUSB_AID_VAR_TYPE2 >> 8), uint8_t(DUSB_AID_VAR_TYPE2 & 0xff),
+                                       0x00, 0x04, 0xF0, 0x07, 0x00, wanted.type, 0x00, 0x00});
+        sendVirtual(DUSB_VPKT_VAR_REQ, request);
+        const VirtualPacket answer = receiveVirtual(VirtualHeaderMax);
+        if (answer.type == DUSB_VPKT_ERROR || answer.type == DUSB_VPKT_EOT)
+            throw LinkError(LinkFailure::NoSuchProgram,
+                            "La calculatrice n'a pas de programme " + wanted.shownName() + ".");
+        if (answer.type != DUSB_VPKT_VAR_HDR)
+            Broken("un paquet de type " + std::to_string(answer.type) + " où l'en-tête est attendu");
+        uint32_t announced = 0;
+        const CalculatorVariable header = UsbHeaderOf(answer.data, &announced);
+        checkHeader(wanted, header);
+        std::size_t total = announced;
+        const VirtualPacket data = receiveVirtual(std::min<uint32_t>(announced, VirtualDataMax), &total);
+        if (data.type == DUSB_VPKT_ERROR)
+            Broken("le code d'erreur " + std::to_string(ErrorCode(data)) + " au lieu des données");
+        if (data.type != DUSB_VPKT_VAR_CNTS)
+            Broken("un paquet de type " + std::to_string(data.type) + " où les données sont attendues");
+        checkData(header, data.data);
+        return data.data;
+    }
+
+    // --- What both protocols check.
+
+    static void checkHeader(const CalculatorVariable &wanted, const CalculatorVariable &header)
+    {
+        if (header.name != wanted.name)
+            Broken("la variable " + header.shownName() + " au lieu de " + wanted.shownName());
+        if (header.type != wanted.type)
+            Broken("une variable de type " + std::to_string(header.type) + " au lieu de "
+                   + std::to_string(wanted.type));
+        if (header.size != wanted.size)
+            Broken(std::to_string(header.size) + " octets annoncés pour " + wanted.shownName() + ", que la liste donne pour "
+                   + std::to_string(wanted.size));
+    }
+
+    static void checkData(const CalculatorVariable &header, const std::vector<uint8_t> &data)
+    {
+        if (data.size() != header.size)
+            Broken(std::to_string(data.size()) + " octets reçus où " + std::to_string(header.size) + " sont annoncés");
+        // A program's data starts with its size word, which counts the rest.
+        if (header.isProgram() && (data.size() < 2 || std::size_t(data[0] | data[1] << 8) + 2 != data.size()))
+            Broken("un programme dont la longueur ne correspond pas à ses données");
+    }
+
+    TransferOptions m_options;
+    std::lock_guard<std::mutex> m_lock;
+    CableHandle *m_cable = nullptr;
+    bool m_usb = false;
+    bool m_heardAnything = false;
+    uint32_t m_rawMax = 250;
+    std::string m_calculator;
+    Clock::time_point m_lastHeard = Clock::now();
+};
+
+CalculatorSession::CalculatorSession(const TransferOptions &options) : m_wire(std::make_unique<Wire>(options)) {}
+CalculatorSession::~CalculatorSession() = default;
+
+const std::string &CalculatorSession::calculator() const { return m_wire->calculator(); }
+CalculatorContents CalculatorSession::list() { return m_wire->list(); }
+std::vector<uint8_t> CalculatorSession::receive(const CalculatorVariable &variable) { return m_wire->receive(variable); }

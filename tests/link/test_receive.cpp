@@ -1,0 +1,280 @@
+// Listing a calculator's variables and bringing programs back from it, over
+// the libraries' virtual link, from a virtual calculator that serves what it
+// holds as a TI-83 Plus (the link protocol) or a TI-84 Plus (its own USB
+// protocol) does, and from one that answers what no calculator sends.
+#include "link/CalculatorPrograms.h"
+#include "tests/link/harness/VirtualCalculator.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <fstream>
+#include <thread>
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+struct Held {
+    std::string name;
+    uint8_t type;
+    bool archived;
+    std::vector<uint8_t> data;
+};
+
+std::string Hex(const std::string &bytes)
+{
+    static const char digits[] = "0123456789abcdef";
+    std::string text;
+    for (const char c : bytes) {
+        text += digits[uint8_t(c) >> 4];
+        text += digits[uint8_t(c) & 15];
+    }
+    return text;
+}
+
+std::string Hex(const std::vector<uint8_t> &bytes) { return Hex(std::string(bytes.begin(), bytes.end())); }
+
+// A program's data: its size word, then `size` bytes none alike in a row.
+std::vector<uint8_t> ProgramBytes(std::size_t size, unsigned seed)
+{
+    std::vector<uint8_t> bytes(size);
+    for (std::size_t i = 0; i < size; ++i)
+        bytes[i] = uint8_t(i * 13 + seed);
+    return ProgramData(bytes);
+}
+
+const std::vector<Held> &Holding()
+{
+    static const std::vector<Held> held = {
+        {"VLTRACK1", 0x06, false, ProgramBytes(2103, 5)},
+        {"NOTES", 0x05, true, ProgramBytes(40, 9)},
+    };
+    return held;
+}
+
+struct Protocol {
+    const char *calculator;
+    LinkCable cable;
+};
+const Protocol LinkProtocol{"ti83p", LinkCable::Tie};
+const Protocol UsbProtocol{"ti84p-usb", LinkCable::TieUsb};
+
+class ReceiveOverTheLink : public ::testing::TestWithParam<Protocol> {
+protected:
+    std::string holdingFile(const std::vector<Held> &held = Holding())
+    {
+        const std::string path = folder.filePath(QStringLiteral("holding")).toStdString();
+        std::ofstream out(path);
+        out << "free 21000 900000\n";
+        for (const Held &variable : held)
+            out << "var " << Hex(variable.name) << ' ' << unsigned(variable.type) << ' ' << variable.archived << ' '
+                << Hex(variable.data) << '\n';
+        return path;
+    }
+
+    TransferOptions options(std::chrono::milliseconds silence = 3000ms)
+    {
+        TransferOptions options;
+        options.cable = GetParam().cable;
+        options.silence = silence;
+        options.cancel = &cancel;
+        options.progress = [this](std::size_t received, std::size_t total) { progress.push_back({received, total}); };
+        return options;
+    }
+
+    QTemporaryDir folder;
+    std::atomic<bool> cancel{false};
+    std::vector<std::pair<std::size_t, std::size_t>> progress;
+};
+
+CalculatorVariable Listed(const Held &held)
+{
+    return {held.name, held.type, uint32_t(held.data.size()), held.archived};
+}
+
+TEST_P(ReceiveOverTheLink, ListsWhatTheCalculatorHoldsAndNothingElse)
+{
+    VirtualCalculator calculator(GetParam().calculator, "serve", holdingFile());
+    CalculatorSession session(options());
+    const CalculatorContents contents = session.list();
+    calculator.finish(100ms);
+
+    ASSERT_EQ(contents.variables.size(), 2u); // no entries for settings it never sent
+    EXPECT_EQ(contents.variables[0].name, "VLTRACK1");
+    EXPECT_EQ(contents.variables[0].type, 0x06);
+    EXPECT_EQ(contents.variables[0].size, 2105u);
+    EXPECT_FALSE(contents.variables[0].archived);
+    EXPECT_TRUE(contents.variables[0].isProgram());
+    EXPECT_EQ(contents.variables[1].name, "NOTES");
+    EXPECT_EQ(contents.variables[1].size, 42u);
+    EXPECT_TRUE(contents.variables[1].archived);
+    ASSERT_TRUE(contents.freeRam);
+    EXPECT_EQ(*contents.freeRam, 21000u);
+    EXPECT_FALSE(contents.calculator.empty());
+}
+
+TEST_P(ReceiveOverTheLink, BringsAProgramBackByteForByteAndThenAnother)
+{
+    VirtualCalculator calculator(GetParam().calculator, "serve", holdingFile());
+    CalculatorSession session(options());
+    const CalculatorContents contents = session.list();
+    ASSERT_EQ(contents.variables.size(), 2u);
+    EXPECT_EQ(session.receive(contents.variables[0]), Holding()[0].data);
+    ASSERT_FALSE(progress.empty());
+    EXPECT_EQ(progress.back(), std::make_pair(std::size_t(2105), std::size_t(2105)));
+    // The same session goes on to the next one.
+    EXPECT_EQ(session.receive(contents.variables[1]), Holding()[1].data);
+    calculator.finish(100ms);
+}
+
+TEST_P(ReceiveOverTheLink, AMissingProgramIsToldApart)
+{
+    for (const std::string answer : {"serve", "serve:missing-eot"}) {
+        VirtualCalculator calculator(GetParam().calculator, answer, holdingFile());
+        CalculatorSession session(options());
+        try {
+            session.receive({"VLTRACKZ", 0x06, 2105, false});
+            ADD_FAILURE() << answer << ": a program that is not there came back";
+        } catch (const LinkError &error) {
+            EXPECT_EQ(error.kind(), LinkFailure::NoSuchProgram) << answer << ": " << error.what();
+            EXPECT_NE(std::string(error.what()).find("VLTRACKZ"), std::string::npos) << error.what();
+        }
+        calculator.finish(100ms);
+        if (GetParam().cable == LinkCable::TieUsb)
+            break; // the USB protocol has one way of saying it
+    }
+}
+
+TEST_P(ReceiveOverTheLink, NamesThatAreNoTextAreListedEscaped)
+{
+    VirtualCalculator calculator(GetParam().calculator, "serve:odd-names", holdingFile());
+    CalculatorSession session(options());
+    const CalculatorContents contents = session.list();
+    calculator.finish(100ms);
+    std::vector<std::string> shown;
+    for (const CalculatorVariable &variable : contents.variables)
+        shown.push_back(variable.shownName());
+    EXPECT_NE(std::find(shown.begin(), shown.end(), "\\x01\\xFF\\x2F"), shown.end());
+    EXPECT_NE(std::find(shown.begin(), shown.end(), "\\x2E\\x2E\\x2FX"), shown.end());
+    for (const std::string &name : shown)
+        EXPECT_EQ(name.find('/'), std::string::npos) << name;
+}
+
+// Each hostile answer is a clear failure, well within the silence limit,
+// and nothing of it comes back as a program.
+TEST_P(ReceiveOverTheLink, HostileAnswersFailClearly)
+{
+    const std::vector<std::string> faults = {"many-entries", "listing-cut", "listing-silent", "short-data",
+                                             "long-data",    "size-word",   "listed-size",    "bad-checksum",
+                                             "other-name",   "other-type",  "repeated",       "out-of-order",
+                                             "silent",       "garbage",     "flip",           "cut-off"};
+    for (const std::string &fault : faults) {
+        SCOPED_TRACE(fault);
+        VirtualCalculator calculator(GetParam().calculator, "serve:" + fault, holdingFile());
+        const auto started = std::chrono::steady_clock::now();
+        std::optional<LinkError> failure;
+        try {
+            CalculatorSession session(options(1000ms));
+            const CalculatorContents contents = session.list();
+            // A listing fault is caught by the listing; the others by the
+            // receive of the track the listing named.
+            session.receive(Listed(Holding()[0]));
+        } catch (const LinkError &error) {
+            failure = error;
+        }
+        const auto took = std::chrono::steady_clock::now() - started;
+        calculator.finish(100ms);
+        ASSERT_TRUE(failure) << "the hostile answer was taken";
+        EXPECT_EQ(failure->kind(), LinkFailure::LinkBroken) << failure->what();
+        EXPECT_LT(took, 1000ms + 1500ms) << failure->what();
+    }
+}
+
+// Hostile answers drawn from a seed: every round ends, with the program
+// whole or with a clear failure.
+TEST_P(ReceiveOverTheLink, RandomHostileRoundsAllEnd)
+{
+    const int rounds = std::getenv("VL_HOSTILE_ROUNDS") ? std::atoi(std::getenv("VL_HOSTILE_ROUNDS")) : 24;
+    int failures = 0;
+    for (int seed = 1; seed <= rounds; ++seed) {
+        SCOPED_TRACE(seed);
+        VirtualCalculator calculator(GetParam().calculator, "serve:random:" + std::to_string(seed), holdingFile());
+        try {
+            CalculatorSession session(options(500ms));
+            session.list();
+            const std::vector<uint8_t> data = session.receive(Listed(Holding()[0]));
+            EXPECT_EQ(data, Holding()[0].data) << "a changed program came back as whole";
+        } catch (const LinkError &error) {
+            ++failures;
+            EXPECT_NE(error.kind(), LinkFailure::Cancelled);
+        }
+        calculator.finish(100ms);
+    }
+    EXPECT_GT(failures, 0);
+}
+
+TEST_P(ReceiveOverTheLink, ACancelStopsASilentCalculatorAtOnce)
+{
+    VirtualCalculator calculator(GetParam().calculator, "serve:silent", holdingFile());
+    CalculatorSession session(options(20000ms));
+    const auto started = std::chrono::steady_clock::now();
+    std::thread canceller([this] {
+        std::this_thread::sleep_for(200ms);
+        cancel = true;
+    });
+    try {
+        session.receive(Listed(Holding()[0]));
+        ADD_FAILURE() << "the silent calculator's program came back";
+    } catch (const LinkError &error) {
+        EXPECT_EQ(error.kind(), LinkFailure::Cancelled) << error.what();
+    }
+    canceller.join();
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 200ms + 500ms);
+    calculator.finish(100ms);
+}
+
+// A busy process on every core: the silence is still noticed on the wall
+// clock, three seconds after the calculator's last byte.
+TEST_P(ReceiveOverTheLink, SilenceIsNoticedInWallTimeOnALoadedMachine)
+{
+    VirtualCalculator calculator(GetParam().calculator, "serve:silent", holdingFile());
+    CalculatorSession session(options(3000ms));
+    std::vector<pid_t> busy;
+    for (unsigned i = 0; i < std::max(1u, std::thread::hardware_concurrency()); ++i) {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            volatile unsigned long spin = 0;
+            for (;;)
+                spin = spin + 1;
+        }
+        busy.push_back(pid);
+    }
+    const auto started = std::chrono::steady_clock::now();
+    std::optional<LinkError> failure;
+    try {
+        session.receive(Listed(Holding()[0]));
+    } catch (const LinkError &error) {
+        failure = error;
+    }
+    const auto took = std::chrono::steady_clock::now() - started;
+    for (const pid_t pid : busy) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
+    calculator.finish(100ms);
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->kind(), LinkFailure::LinkBroken) << failure->what();
+    EXPECT_GE(took, 3000ms);
+    EXPECT_LT(took, 3000ms + 500ms);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothProtocols, ReceiveOverTheLink, ::testing::Values(LinkProtocol, UsbProtocol),
+                         [](const auto &info) { return std::string(info.param.cable == LinkCable::Tie ? "LinkProtocol" : "Usb"); });
+
+} // namespace
