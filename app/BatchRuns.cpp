@@ -1,5 +1,6 @@
 #include "app/BatchRuns.h"
 
+#include "app/CalculatorRuns.h"
 #include "app/ExitStatus.h"
 #include "app/LapSummary.h"
 #include "app/ProgramMessages.h"
@@ -78,22 +79,6 @@ void RunAsmScriptOf(const QString &slot, std::filesystem::file_time_type started
     } catch (const std::runtime_error &error) {
         throw CommandFailure(ExitScriptFailed, QString::fromLocal8Bit(error.what()));
     }
-}
-
-ExitStatus StatusOfLinkFailure(LinkFailure failure)
-{
-    switch (failure) {
-    case LinkFailure::NoCalculator:
-        return ExitNoCalculator;
-    case LinkFailure::Refused:
-        return ExitRefused;
-    case LinkFailure::NoSuchProgram:
-        return ExitNoSuchProgram;
-    case LinkFailure::LinkBroken:
-    case LinkFailure::Cancelled:
-        break;
-    }
-    return ExitLinkBroken;
 }
 
 // The values of the track that no byte of the listing can hold, named by
@@ -221,6 +206,8 @@ int RunImport(const QString &file, const QString &folder, QTextStream &err)
 
 int RunSend(const Command &command, QTextStream &err)
 {
+    if (command.allSlots || !command.sendSlots.isEmpty())
+        return RunSendMany(command, err);
     return RunReported(err, [&] {
         QString path = command.file;
         if (path.isEmpty()) {
@@ -275,6 +262,10 @@ int RunWithoutWindow(const Command &command, QTextStream &out, QTextStream &err)
         return RunImport(command.file, command.folder, err);
     case RunMode::Send:
         return RunSend(command, err);
+    case RunMode::List:
+        return RunList(command, out, err);
+    case RunMode::Receive:
+        return RunReceive(command, err);
     case RunMode::Picture: // drawn by RunPicture, which needs the fonts of a GUI application
     case RunMode::Window:
         break;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "link/CalculatorLink.h"
 #include "platform/EditorError.h"
 
 #include <QString>
@@ -35,11 +36,12 @@ inline constexpr ExitStatusMeaning ExitStatusTable[] = {
     {ExitOtherFailure, "any other failure"},
     {ExitUsage, "the command line is wrong (an unknown option, a slot that is none of the 36)"},
     {ExitInput, "the folder, the track file or the program file cannot be read (or the track does not load)"},
-    {ExitOutput, "the listing, the track file or the picture cannot be written"},
+    {ExitOutput, "the listing, the track file, the picture or a received program file cannot be written"},
     {ExitNoScript, "asm.bat is not found (in FOLDER, on PATH, installed) or does not start"},
     {ExitScriptFailed, "asm.bat fails, runs past its time limit, or leaves no new and whole program file of the "
                        "track (its own messages come first)"},
-    {ExitNotATrack, "the program file holds no exported track (another type, another size, no program file)"},
+    {ExitNotATrack, "the program file holds no exported track (another type, another size, no program file), or "
+                    "the program received holds none"},
     {ExitTooFewLaps, "--check --laps N: the car did not complete N laps in order"},
     {ExitNoDisplay, "the window finds no display to open on"},
     {ExitNoCalculator, "--send, --list, --receive: no link cable or no calculator found (none answers)"},
@@ -70,6 +72,9 @@ private:
 // ExitInput or ExitNotATrack for a program file not taken as a track (by its
 // kind), else ExitOtherFailure.
 ExitStatus StatusOf(const std::exception &failure) noexcept;
+
+// The status a failed transfer with the calculator ends the program with.
+ExitStatus StatusOfLinkFailure(LinkFailure failure) noexcept;
 
 // The lines of --help that list the exit statuses, from ExitStatusTable.
 QString ExitStatusHelp();

@@ -43,10 +43,16 @@ enum class LinkFailure {
 class LinkError : public std::runtime_error {
 public:
     LinkError(LinkFailure kind, const std::string &message) : std::runtime_error(message), m_kind(kind) {}
+    // With the command line's wording beside the window's.
+    LinkError(LinkFailure kind, const std::string &message, const std::string &english)
+        : std::runtime_error(message), m_kind(kind), m_english(english) {}
     LinkFailure kind() const noexcept { return m_kind; }
+    // The command line's wording, where one was given (else what()).
+    const char *english() const noexcept { return m_english.empty() ? what() : m_english.c_str(); }
 
 private:
     LinkFailure m_kind;
+    std::string m_english;
 };
 
 struct SendOptions {

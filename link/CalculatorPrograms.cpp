@@ -105,11 +105,26 @@ std::string Hint(LinkCable cable)
     }
 }
 
+std::string EnglishHint(LinkCable cable)
+{
+    switch (cable) {
+    case LinkCable::Tie:
+    case LinkCable::TieUsb:
+        return "start the emulator and connect its virtual link, then try again";
+    default:
+        return "plug the cable in, switch the calculator on, leave it on its home screen and try again";
+    }
+}
+
+// An answer no calculator sends: the window says so and what to try, the
+// command line says what it was.
 [[noreturn]] void Broken(const std::string &what)
 {
     throw LinkError(LinkFailure::LinkBroken,
-                    "La calculatrice a répondu quelque chose que le lien ne sait pas lire (" + what
-                        + "). Rien n'a été écrit. Vérifiez le câble, rallumez la calculatrice et réessayez.");
+                    "La calculatrice a répondu quelque chose que le lien ne sait pas lire. Rien n'a été écrit. "
+                    "Vérifiez le câble, rallumez la calculatrice et réessayez.",
+                    "the calculator answered what no calculator sends (" + what
+                        + "); nothing was written; check the cable, switch the calculator off and on, and try again");
 }
 
 std::mutex &SessionLock()
@@ -152,19 +167,23 @@ public:
         } catch (const std::runtime_error &error) {
             throw LinkError(LinkFailure::NoCalculator,
                             std::string("Les bibliothèques du câble de liaison manquent (") + error.what()
-                                + "). Installez les paquets libticalcs2-13 et libticables2-8.");
+                                + "). Installez les paquets libticalcs2-13 et libticables2-8.",
+                            std::string("the link cable libraries are missing (") + error.what()
+                                + "); install the packages libticalcs2-13 and libticables2-8");
         }
         const std::vector<Candidate> candidates = CandidatesFor(options.cable);
         if (candidates.empty())
             throw LinkError(LinkFailure::NoCalculator,
-                            "Aucun câble de liaison ni calculatrice trouvé sur les ports USB. " + Hint(options.cable));
+                            "Aucun câble de liaison ni calculatrice trouvé sur les ports USB. " + Hint(options.cable),
+                            "no link cable and no calculator found on the USB ports; " + EnglishHint(options.cable));
         for (const Candidate &candidate : candidates) {
             checkCancel();
             if (open(candidate) && greet())
                 return;
             close();
         }
-        throw LinkError(LinkFailure::NoCalculator, "Aucune calculatrice ne répond. " + Hint(m_options.cable));
+        throw LinkError(LinkFailure::NoCalculator, "Aucune calculatrice ne répond. " + Hint(m_options.cable),
+                        "no calculator answers; " + EnglishHint(m_options.cable));
     }
     ~Wire() { close(); }
 
@@ -187,6 +206,15 @@ public:
         return m_usb ? receiveUsb(variable) : receiveLinkProtocol(variable);
     }
 
+    void send(const ProtectedProgram &program)
+    {
+        std::vector<uint8_t> data(program.bytes.size() + 2);
+        data[0] = uint8_t(program.bytes.size() & 0xff);
+        data[1] = uint8_t(program.bytes.size() >> 8);
+        std::copy(program.bytes.begin(), program.bytes.end(), data.begin() + 2);
+        m_usb ? sendUsb(program.name, data) : sendLinkProtocol(program.name, data);
+    }
+
 private:
     // --- The cable.
 
@@ -203,7 +231,8 @@ private:
                 link.cable_del(probe);
             if (probed != 0 || !present)
                 throw LinkError(LinkFailure::NoCalculator,
-                                "Aucun émulateur n'est branché sur le lien virtuel. " + Hint(m_options.cable));
+                                "Aucun émulateur n'est branché sur le lien virtuel. " + Hint(m_options.cable),
+                                "no emulator is connected to the virtual link; " + EnglishHint(m_options.cable));
         }
         m_cable = link.cable_new(candidate.cable, candidate.port);
         if (!m_cable)
@@ -219,7 +248,22 @@ private:
         }
         m_usb = SpeaksUsb(candidate.calculator);
         m_calculator = link.model_name(candidate.calculator);
+        dropStaleBytes();
         return true;
+    }
+
+    // What an earlier exchange left unread (a calculator cut off in the
+    // middle of an answer) would be taken for the start of this one: it is
+    // read away first, for a moment at most.
+    void dropStaleBytes()
+    {
+        const LinkFunctions &link = LinkLibrary();
+        const auto until = Clock::now() + std::chrono::milliseconds(200);
+        uint8_t byte = 0;
+        CableStatus status = STATUS_NONE;
+        while (Clock::now() < until && link.cable_check(m_cable, &status) == 0 && (status & STATUS_RX)
+               && link.cable_recv(m_cable, &byte, 1) == 0)
+            status = STATUS_NONE;
     }
 
     void close()
@@ -235,7 +279,8 @@ private:
     void checkCancel() const
     {
         if (m_options.cancel && m_options.cancel->load())
-            throw LinkError(LinkFailure::Cancelled, "Transfert annulé. Rien n'a été écrit.");
+            throw LinkError(LinkFailure::Cancelled, "Transfert annulé. Rien n'a été écrit.",
+                            "cancelled; nothing was written");
     }
 
     // Waits until a byte is there, on the wall clock.
@@ -246,7 +291,7 @@ private:
         for (;;) {
             CableStatus status = STATUS_NONE;
             if (link.cable_check(m_cable, &status) != 0)
-                Broken("le câble ne se lit plus");
+                Broken("the cable cannot be read any more");
             if (status & STATUS_RX)
                 return;
             checkCancel();
@@ -255,7 +300,11 @@ private:
                                 "La calculatrice ne répond plus depuis "
                                     + std::to_string(m_options.silence.count() / 1000)
                                     + " secondes. Rien n'a été écrit. Vérifiez le câble, rallumez la calculatrice "
-                                      "et réessayez.");
+                                      "et réessayez.",
+                                "the calculator stopped answering (silent for "
+                                    + std::to_string(m_options.silence.count() / 1000)
+                                    + " seconds); nothing was written; check the cable, switch the calculator off "
+                                      "and on, and try again");
             if (++idle > 50)
                 std::this_thread::sleep_for(std::chrono::microseconds(idle > 500 ? 1000 : 100));
         }
@@ -267,7 +316,7 @@ private:
         for (std::size_t i = 0; i < count; ++i) {
             awaitByte();
             if (link.cable_recv(m_cable, bytes + i, 1) != 0)
-                Broken("un octet ne se lit pas");
+                Broken("a byte cannot be read");
             m_lastHeard = Clock::now();
         }
     }
@@ -279,7 +328,8 @@ private:
         if (LinkLibrary().cable_send(m_cable, copy.data(), uint32_t(copy.size())) != 0)
             throw LinkError(LinkFailure::LinkBroken,
                             "Le lien avec la calculatrice s'est rompu. Rien n'a été écrit. Vérifiez le câble et "
-                            "réessayez.");
+                            "réessayez.",
+                            "the link to the calculator broke; nothing was written; check the cable and try again");
         m_lastHeard = Clock::now(); // the calculator's silence counts from what it was asked
     }
 
@@ -332,12 +382,12 @@ private:
         packet.cmd = header[1];
         const std::size_t length = header[2] | header[3] << 8;
         if (header[0] != DBUS_MID_TI83p_PC && header[0] != DBUS_MID_TI73_PC)
-            Broken("un paquet d'une autre machine");
+            Broken("a packet from another machine");
         if (!CarriesData(packet.cmd))
             return packet;
         if (length > maxData)
-            Broken("un paquet de " + std::to_string(length) + " octets où " + std::to_string(maxData)
-                   + " au plus sont attendus");
+            Broken("a packet of " + std::to_string(length) + " bytes where at most " + std::to_string(maxData)
+                   + " belong");
         packet.data.resize(length);
         // A program's data comes in pieces, for the progress.
         for (std::size_t at = 0; at < length;) {
@@ -353,7 +403,7 @@ private:
         for (const uint8_t byte : packet.data)
             sum += byte;
         if ((sum & 0xffff) != unsigned(checksum[0] | checksum[1] << 8))
-            Broken("une somme de contrôle fausse");
+            Broken("a wrong checksum");
         return packet;
     }
 
@@ -361,14 +411,14 @@ private:
     {
         const LinkPacket packet = receivePacket(0);
         if (packet.cmd != DBUS_CMD_ACK)
-            Broken(std::string("le paquet ") + LinkLibrary().cmd_name(packet.cmd) + " où l'accusé de réception est attendu");
+            Broken(std::string("packet ") + LinkLibrary().cmd_name(packet.cmd) + " where an acknowledgement belongs");
     }
 
     static CalculatorVariable HeaderOf(const std::vector<uint8_t> &data)
     {
         // size (2, low byte first), type, name (8, zero-filled), version, flag
         if (data.size() < LinkHeaderMin || data.size() > LinkHeaderMax)
-            Broken("un en-tête de variable de " + std::to_string(data.size()) + " octets");
+            Broken("a variable header of " + std::to_string(data.size()) + " bytes");
         CalculatorVariable variable;
         variable.size = data[0] | data[1] << 8;
         variable.type = data[2];
@@ -396,7 +446,7 @@ private:
         expectAck();
         const LinkPacket memory = receivePacket(16);
         if (memory.cmd != DBUS_CMD_XDP || memory.data.size() < 2)
-            Broken("pas de mémoire libre en tête de la liste");
+            Broken("no free memory at the head of the listing");
         contents.freeRam = memory.data[0] | memory.data[1] << 8;
         sendSimple(DBUS_CMD_ACK);
         for (;;) {
@@ -406,9 +456,9 @@ private:
                 return;
             }
             if (entry.cmd != DBUS_CMD_VAR)
-                Broken(std::string("le paquet ") + LinkLibrary().cmd_name(entry.cmd) + " dans la liste");
+                Broken(std::string("packet ") + LinkLibrary().cmd_name(entry.cmd) + " in the listing");
             if (contents.variables.size() == MaxListedVariables)
-                Broken("plus de " + std::to_string(MaxListedVariables) + " variables dans la liste");
+                Broken("more than " + std::to_string(MaxListedVariables) + " variables in the listing");
             contents.variables.push_back(HeaderOf(entry.data));
             sendSimple(DBUS_CMD_ACK);
         }
@@ -423,9 +473,10 @@ private:
         // the exchange.
         if (answer.cmd == DBUS_CMD_SKP || answer.cmd == DBUS_CMD_EOT)
             throw LinkError(LinkFailure::NoSuchProgram,
-                            "La calculatrice n'a pas de programme " + wanted.shownName() + ".");
+                            "La calculatrice n'a pas de programme " + wanted.shownName() + ".",
+                            "the calculator has no program " + wanted.shownName());
         if (answer.cmd != DBUS_CMD_VAR)
-            Broken(std::string("le paquet ") + LinkLibrary().cmd_name(answer.cmd) + " où l'en-tête est attendu");
+            Broken(std::string("packet ") + LinkLibrary().cmd_name(answer.cmd) + " where the variable header belongs");
         const CalculatorVariable header = HeaderOf(answer.data);
         checkHeader(wanted, header);
         sendSimple(DBUS_CMD_ACK);
@@ -434,10 +485,97 @@ private:
         std::size_t total = header.size;
         const LinkPacket data = receivePacket(header.size, &total);
         if (data.cmd != DBUS_CMD_XDP)
-            Broken(std::string("le paquet ") + LinkLibrary().cmd_name(data.cmd) + " où les données sont attendues");
+            Broken(std::string("packet ") + LinkLibrary().cmd_name(data.cmd) + " where the data belongs");
         sendSimple(DBUS_CMD_ACK);
         checkData(header, data.data);
         return data.data;
+    }
+
+    // Sends in pieces, for the progress.
+    void writeWithProgress(const std::vector<uint8_t> &bytes, std::size_t dataStart, std::size_t total)
+    {
+        for (std::size_t at = 0; at < bytes.size();) {
+            const std::size_t piece = std::min<std::size_t>(512, bytes.size() - at);
+            write(std::vector<uint8_t>(bytes.begin() + long(at), bytes.begin() + long(at + piece)));
+            at += piece;
+            if (m_options.progress)
+                m_options.progress(std::min(total, at > dataStart ? at - dataStart : 0), total);
+        }
+    }
+
+    [[noreturn]] static void Refused(const std::string &name, const std::string &why, const std::string &hint,
+                                     const std::string &english)
+    {
+        throw LinkError(LinkFailure::Refused, "La calculatrice refuse le programme " + name + " : " + why + ". " + hint,
+                        "the calculator refused " + name + ": " + english);
+    }
+    [[noreturn]] static void MemoryFull(const std::string &name)
+    {
+        Refused(name, "sa mémoire est pleine",
+                "Libérez de la mémoire sur la calculatrice (ou archivez des programmes) et réessayez.",
+                "its memory is full (free some memory, or archive programs, and try again)");
+    }
+    [[noreturn]] static void WillNotReplace(const std::string &name)
+    {
+        Refused(name, "elle ne remplace pas le programme de ce nom qu'elle contient déjà (archivé ou verrouillé)",
+                "Désarchivez ou supprimez ce programme sur la calculatrice et réessayez.",
+                "it will not replace the program of that name it holds (archived or locked; unarchive or delete "
+                "it and try again)");
+    }
+
+    void sendLinkProtocol(const std::string &name, const std::vector<uint8_t> &data)
+    {
+        CalculatorVariable variable{name, 0x06, uint32_t(data.size()), false};
+        std::vector<uint8_t> header = RequestOf(variable);
+        header[0] = uint8_t(data.size() & 0xff);
+        header[1] = uint8_t(data.size() >> 8);
+        sendData(DBUS_CMD_RTS, header);
+        expectAck();
+        const LinkPacket answer = receivePacket(16);
+        if (answer.cmd == DBUS_CMD_SKP) {
+            sendSimple(DBUS_CMD_ACK);
+            const int code = answer.data.empty() ? -1 : answer.data[0];
+            if (code == DBUS_REJ_MEMORY)
+                MemoryFull(name);
+            if (code == DBUS_REJ_SKIP)
+                WillNotReplace(name);
+            Refused(name, "code de refus " + std::to_string(code), "Réessayez.", "refusal code " + std::to_string(code));
+        }
+        if (answer.cmd != DBUS_CMD_CTS)
+            Broken(std::string("packet ") + LinkLibrary().cmd_name(answer.cmd) + " where a clear to send belongs");
+        sendSimple(DBUS_CMD_ACK);
+        std::vector<uint8_t> packet{ComputerToCalculator, DBUS_CMD_XDP, uint8_t(data.size() & 0xff),
+                                    uint8_t(data.size() >> 8)};
+        packet.insert(packet.end(), data.begin(), data.end());
+        unsigned sum = 0;
+        for (const uint8_t byte : data)
+            sum += byte;
+        packet.push_back(uint8_t(sum & 0xff));
+        packet.push_back(uint8_t((sum >> 8) & 0xff));
+        writeWithProgress(packet, 4, data.size());
+        expectAck();
+        sendSimple(DBUS_CMD_EOT);
+        // The program is stored once its data is acknowledged; some
+        // calculators acknowledge the end too, and that answer is read
+        // before the next program goes.
+        awaitOptionalAck();
+    }
+
+    void awaitOptionalAck()
+    {
+        const auto until = Clock::now() + std::chrono::milliseconds(250);
+        const LinkFunctions &link = LinkLibrary();
+        while (Clock::now() < until) {
+            CableStatus status = STATUS_NONE;
+            if (link.cable_check(m_cable, &status) != 0)
+                return;
+            if (status & STATUS_RX) {
+                expectAck();
+                return;
+            }
+            checkCancel();
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
     }
 
     // --- The TI-84 Plus's USB protocol.
@@ -476,10 +614,10 @@ private:
         packet.type = header[4];
         const uint32_t limit = packet.type == DUSB_RPKT_VIRT_DATA || packet.type == DUSB_RPKT_VIRT_DATA_LAST ? m_rawMax : 4;
         if (packet.type < DUSB_RPKT_BUF_SIZE_REQ || packet.type > DUSB_RPKT_VIRT_DATA_ACK)
-            Broken("un paquet brut de type " + std::to_string(packet.type));
+            Broken("a raw packet of type " + std::to_string(packet.type));
         if (size > limit)
-            Broken("un paquet brut de " + std::to_string(size) + " octets où " + std::to_string(limit)
-                   + " au plus sont attendus");
+            Broken("a raw packet of " + std::to_string(size) + " bytes where at most " + std::to_string(limit)
+                   + " belong");
         packet.data.resize(size);
         read(packet.data.data(), size);
         return packet;
@@ -492,10 +630,10 @@ private:
         RawPacket packet = receiveRaw();
         if (packet.type == DUSB_RPKT_BUF_SIZE_REQ) {
             if (packet.data.size() != 4)
-                Broken("une demande de taille de paquet de " + std::to_string(packet.data.size()) + " octets");
+                Broken("a packet size request of " + std::to_string(packet.data.size()) + " bytes");
             const uint32_t asked = Read32(packet.data.data());
             if (asked < RawMin || asked > RawMax)
-                Broken("une taille de paquet de " + std::to_string(asked) + " octets");
+                Broken("a packet size of " + std::to_string(asked) + " bytes");
             std::vector<uint8_t> size;
             Push32(size, asked);
             sendRaw(DUSB_RPKT_BUF_SIZE_ALLOC, size);
@@ -503,7 +641,7 @@ private:
             packet = receiveRaw();
         }
         if (packet.type != DUSB_RPKT_VIRT_DATA_ACK || packet.data.size() != 2)
-            Broken("un paquet brut de type " + std::to_string(packet.type) + " où l'accusé de réception est attendu");
+            Broken("a raw packet of type " + std::to_string(packet.type) + " where an acknowledgement belongs");
     }
 
     void sendVirtual(uint16_t type, const std::vector<uint8_t> &data)
@@ -537,7 +675,7 @@ private:
             if (packet.type != DUSB_VPKT_DELAY_ACK)
                 return packet;
             if (delays == DelaysMax)
-                Broken("plus de " + std::to_string(DelaysMax) + " demandes d'attente");
+                Broken("more than " + std::to_string(DelaysMax) + " requests to wait");
         }
     }
 
@@ -545,36 +683,36 @@ private:
     {
         RawPacket raw = receiveRaw();
         if (raw.type != DUSB_RPKT_VIRT_DATA && raw.type != DUSB_RPKT_VIRT_DATA_LAST)
-            Broken("un paquet brut de type " + std::to_string(raw.type) + " où des données sont attendues");
+            Broken("a raw packet of type " + std::to_string(raw.type) + " where data belongs");
         if (raw.data.size() < 6)
-            Broken("un paquet virtuel de " + std::to_string(raw.data.size()) + " octets");
+            Broken("a virtual packet of " + std::to_string(raw.data.size()) + " bytes");
         VirtualPacket packet;
         const uint32_t size = Read32(raw.data.data());
         packet.type = uint16_t(raw.data[4] << 8 | raw.data[5]);
         const uint32_t limit = packet.type == DUSB_VPKT_DELAY_ACK ? 4 : maxSize;
         if (size > limit)
-            Broken("un paquet virtuel de " + std::to_string(size) + " octets où " + std::to_string(limit)
-                   + " au plus sont attendus");
+            Broken("a virtual packet of " + std::to_string(size) + " bytes where at most " + std::to_string(limit)
+                   + " belong");
         packet.data.reserve(size);
         packet.data.insert(packet.data.end(), raw.data.begin() + 6, raw.data.end());
         for (;;) {
             if (packet.data.size() > size)
-                Broken("un paquet virtuel plus long que les " + std::to_string(size) + " octets annoncés");
+                Broken("a virtual packet longer than the " + std::to_string(size) + " bytes it announced");
             sendRaw(DUSB_RPKT_VIRT_DATA_ACK, {0xE0, 0x00});
             if (progressTotal && m_options.progress)
                 m_options.progress(packet.data.size(), *progressTotal);
             if (raw.type == DUSB_RPKT_VIRT_DATA_LAST)
                 break;
             if (packet.data.size() == size)
-                Broken("un paquet virtuel qui continue après ses " + std::to_string(size) + " octets");
+                Broken("a virtual packet that goes on after its " + std::to_string(size) + " bytes");
             raw = receiveRaw();
             if (raw.type != DUSB_RPKT_VIRT_DATA && raw.type != DUSB_RPKT_VIRT_DATA_LAST)
-                Broken("un paquet brut de type " + std::to_string(raw.type) + " au milieu d'un paquet virtuel");
+                Broken("a raw packet of type " + std::to_string(raw.type) + " inside a virtual packet");
             packet.data.insert(packet.data.end(), raw.data.begin(), raw.data.end());
         }
         if (packet.data.size() != size)
-            Broken("un paquet virtuel de " + std::to_string(packet.data.size()) + " octets où "
-                   + std::to_string(size) + " sont annoncés");
+            Broken("a virtual packet of " + std::to_string(packet.data.size()) + " bytes where it announced "
+                   + std::to_string(size));
         return packet;
     }
 
@@ -585,16 +723,16 @@ private:
         sendRaw(DUSB_RPKT_BUF_SIZE_REQ, size);
         const RawPacket alloc = receiveRaw();
         if (alloc.type != DUSB_RPKT_BUF_SIZE_ALLOC || alloc.data.size() != 4)
-            Broken("pas de taille de paquet en réponse");
+            Broken("no packet size in answer");
         const uint32_t agreed = Read32(alloc.data.data());
         if (agreed < RawMin || agreed > RawMax)
-            Broken("une taille de paquet de " + std::to_string(agreed) + " octets");
+            Broken("a packet size of " + std::to_string(agreed) + " bytes");
         m_rawMax = agreed;
         // The normal mode, as the libraries set it.
         sendVirtual(DUSB_VPKT_PING, {0, 3, 0, 1, 0, 0, 0, 0, 0x07, 0xd0});
         const VirtualPacket answer = receiveVirtual(VirtualHeaderMax);
         if (answer.type != DUSB_VPKT_MODE_SET)
-            Broken("pas d'accord sur le mode");
+            Broken("no answer to the mode set");
     }
 
     static uint32_t ErrorCode(const VirtualPacket &packet)
@@ -609,7 +747,7 @@ private:
         std::size_t j = 0;
         auto need = [&](std::size_t count) {
             if (j + count > data.size())
-                Broken("un en-tête de variable coupé");
+                Broken("a variable header cut short");
         };
         need(1);
         const std::size_t folder = data[j++];
@@ -620,13 +758,13 @@ private:
         need(1);
         const std::size_t nameLength = data[j++];
         if (nameLength > 8)
-            Broken("un nom de " + std::to_string(nameLength) + " octets");
+            Broken("a name of " + std::to_string(nameLength) + " bytes");
         CalculatorVariable variable;
         if (nameLength) {
             need(nameLength + 1);
             variable.name.assign(reinterpret_cast<const char *>(data.data() + j), nameLength);
             if (data[j + nameLength] != 0)
-                Broken("un nom sans fin");
+                Broken("a name without its end");
             j += nameLength + 1;
         }
         need(2);
@@ -657,7 +795,7 @@ private:
             j += size;
         }
         if (!sized || !typed)
-            Broken("un en-tête de variable sans taille ou sans type");
+            Broken("a variable header without its size or type");
         if (announced)
             *announced = variable.size;
         return variable;
@@ -679,11 +817,11 @@ private:
             if (entry.type == DUSB_VPKT_EOT)
                 break;
             if (entry.type == DUSB_VPKT_ERROR)
-                Broken("le code d'erreur " + std::to_string(ErrorCode(entry)) + " dans la liste");
+                Broken("error code " + std::to_string(ErrorCode(entry)) + " in the listing");
             if (entry.type != DUSB_VPKT_VAR_HDR)
-                Broken("un paquet de type " + std::to_string(entry.type) + " dans la liste");
+                Broken("a packet of type " + std::to_string(entry.type) + " in the listing");
             if (contents.variables.size() == MaxListedVariables)
-                Broken("plus de " + std::to_string(MaxListedVariables) + " variables dans la liste");
+                Broken("more than " + std::to_string(MaxListedVariables) + " variables in the listing");
             contents.variables.push_back(UsbHeaderOf(entry.data));
         }
         // The free memory, asked for apart.
@@ -692,7 +830,7 @@ private:
         sendVirtual(DUSB_VPKT_PARM_REQ, parameters);
         const VirtualPacket answer = receiveVirtual(VirtualHeaderMax);
         if (answer.type != DUSB_VPKT_PARM_DATA)
-            Broken("pas de mémoire libre en réponse");
+            Broken("no free memory in answer");
         const std::vector<uint8_t> &d = answer.data;
         std::size_t j = 2;
         const unsigned count = d.size() >= 2 ? unsigned(d[0] << 8 | d[1]) : 0;
@@ -703,11 +841,11 @@ private:
             if (unknown)
                 continue;
             if (j + 2 > d.size())
-                Broken("une mémoire libre coupée");
+                Broken("a free memory answer cut short");
             const std::size_t size = d[j] << 8 | d[j + 1];
             j += 2;
             if (j + size > d.size())
-                Broken("une mémoire libre coupée");
+                Broken("a free memory answer cut short");
             if (size == 8) {
                 const uint32_t value = Read32(d.data() + j + 4);
                 (id == DUSB_PID_FREE_RAM ? contents.freeRam : contents.freeArchive) = value;
@@ -735,20 +873,72 @@ private:
         const VirtualPacket answer = receiveVirtual(VirtualHeaderMax);
         if (answer.type == DUSB_VPKT_ERROR || answer.type == DUSB_VPKT_EOT)
             throw LinkError(LinkFailure::NoSuchProgram,
-                            "La calculatrice n'a pas de programme " + wanted.shownName() + ".");
+                            "La calculatrice n'a pas de programme " + wanted.shownName() + ".",
+                            "the calculator has no program " + wanted.shownName());
         if (answer.type != DUSB_VPKT_VAR_HDR)
-            Broken("un paquet de type " + std::to_string(answer.type) + " où l'en-tête est attendu");
+            Broken("a packet of type " + std::to_string(answer.type) + " where the variable header belongs");
         uint32_t announced = 0;
         const CalculatorVariable header = UsbHeaderOf(answer.data, &announced);
         checkHeader(wanted, header);
         std::size_t total = announced;
         const VirtualPacket data = receiveVirtual(std::min<uint32_t>(announced, VirtualDataMax), &total);
         if (data.type == DUSB_VPKT_ERROR)
-            Broken("le code d'erreur " + std::to_string(ErrorCode(data)) + " au lieu des données");
+            Broken("error code " + std::to_string(ErrorCode(data)) + " in place of the data");
         if (data.type != DUSB_VPKT_VAR_CNTS)
-            Broken("un paquet de type " + std::to_string(data.type) + " où les données sont attendues");
+            Broken("a packet of type " + std::to_string(data.type) + " where the data belongs");
         checkData(header, data.data);
         return data.data;
+    }
+
+    void sendUsb(const std::string &name, const std::vector<uint8_t> &data)
+    {
+        // folder (none), name, 0, size (4), "silent", attributes: type,
+        // archived (no), version
+        std::vector<uint8_t> request{0, uint8_t(name.size())};
+        request.insert(request.end(), name.begin(), name.end());
+        request.push_back(0);
+        Push32(request, uint32_t(data.size()));
+        request.push_back(0x01);
+        request.insert(request.end(), {0x00, 0x03});
+        request.insert(request.end(), {uint8_t(DUSB_AID_VAR_TYPE >> 8), uint8_t(DUSB_AID_VAR_TYPE & 0xff), 0x00, 0x04,
+                                       0xF0, 0x07, 0x00, 0x06});
+        request.insert(request.end(), {uint8_t(DUSB_AID_ARCHIVED >> 8), uint8_t(DUSB_AID_ARCHIVED & 0xff), 0x00, 0x01, 0x00});
+        request.insert(request.end(), {uint8_t(DUSB_AID_VAR_VERSION >> 8), uint8_t(DUSB_AID_VAR_VERSION & 0xff), 0x00,
+                                       0x04, 0x00, 0x00, 0x00, 0x00});
+        sendVirtual(DUSB_VPKT_RTS, request);
+        expectDataAck(name);
+        std::vector<uint8_t> all;
+        Push32(all, uint32_t(data.size()));
+        all.push_back(uint8_t(DUSB_VPKT_VAR_CNTS >> 8));
+        all.push_back(uint8_t(DUSB_VPKT_VAR_CNTS & 0xff));
+        all.insert(all.end(), data.begin(), data.end());
+        for (std::size_t at = 0; at < all.size();) {
+            const std::size_t piece = std::min<std::size_t>(m_rawMax, all.size() - at);
+            const bool last = at + piece == all.size();
+            sendRaw(last ? DUSB_RPKT_VIRT_DATA_LAST : DUSB_RPKT_VIRT_DATA,
+                    std::vector<uint8_t>(all.begin() + long(at), all.begin() + long(at + piece)));
+            expectRawAck();
+            at += piece;
+            if (m_options.progress)
+                m_options.progress(std::min(data.size(), at > 6 ? at - 6 : 0), data.size());
+        }
+        expectDataAck(name);
+        sendVirtual(DUSB_VPKT_EOT, {});
+    }
+
+    void expectDataAck(const std::string &name)
+    {
+        const VirtualPacket answer = receiveVirtual(VirtualHeaderMax);
+        if (answer.type == DUSB_VPKT_ERROR) {
+            const uint32_t code = ErrorCode(answer);
+            if (code == 0x000c)
+                MemoryFull(name);
+            if (code == 0x0012)
+                WillNotReplace(name);
+            Refused(name, "code d'erreur " + std::to_string(code), "Réessayez.", "error code " + std::to_string(code));
+        }
+        if (answer.type != DUSB_VPKT_DATA_ACK)
+            Broken("a packet of type " + std::to_string(answer.type) + " where a clear to send belongs");
     }
 
     // --- What both protocols check.
@@ -756,22 +946,22 @@ private:
     static void checkHeader(const CalculatorVariable &wanted, const CalculatorVariable &header)
     {
         if (header.name != wanted.name)
-            Broken("la variable " + header.shownName() + " au lieu de " + wanted.shownName());
+            Broken("variable " + header.shownName() + " in place of " + wanted.shownName());
         if (header.type != wanted.type)
-            Broken("une variable de type " + std::to_string(header.type) + " au lieu de "
+            Broken("a variable of type " + std::to_string(header.type) + " in place of "
                    + std::to_string(wanted.type));
         if (header.size != wanted.size)
-            Broken(std::to_string(header.size) + " octets annoncés pour " + wanted.shownName() + ", que la liste donne pour "
+            Broken(std::to_string(header.size) + " bytes announced for " + wanted.shownName() + ", which the listing gave as "
                    + std::to_string(wanted.size));
     }
 
     static void checkData(const CalculatorVariable &header, const std::vector<uint8_t> &data)
     {
         if (data.size() != header.size)
-            Broken(std::to_string(data.size()) + " octets reçus où " + std::to_string(header.size) + " sont annoncés");
+            Broken(std::to_string(data.size()) + " bytes received where " + std::to_string(header.size) + " were announced");
         // A program's data starts with its size word, which counts the rest.
         if (header.isProgram() && (data.size() < 2 || std::size_t(data[0] | data[1] << 8) + 2 != data.size()))
-            Broken("un programme dont la longueur ne correspond pas à ses données");
+            Broken("a program whose size word does not count its bytes");
     }
 
     TransferOptions m_options;
@@ -790,3 +980,4 @@ CalculatorSession::~CalculatorSession() = default;
 const std::string &CalculatorSession::calculator() const { return m_wire->calculator(); }
 CalculatorContents CalculatorSession::list() { return m_wire->list(); }
 std::vector<uint8_t> CalculatorSession::receive(const CalculatorVariable &variable) { return m_wire->receive(variable); }
+void CalculatorSession::send(const ProtectedProgram &program) { m_wire->send(program); }

@@ -11,8 +11,9 @@
 #include <string>
 #include <vector>
 
-// Seeing the calculator's variables and bringing programs back from it, on
-// the cables the sender knows, in one link session. Every byte the
+// Seeing the calculator's variables, bringing programs back from it and
+// sending several to it, on the cables the sender knows, in one link
+// session. Every byte the
 // calculator sends is read by this file itself, a packet at a time, with
 // its lengths checked against what the protocol allows before anything is
 // kept: no answer can make it read or write past a buffer, allocate more
@@ -76,6 +77,12 @@ public:
     // variable, LinkBroken for an answer that breaks the protocol or a
     // silence, Cancelled.
     std::vector<uint8_t> receive(const CalculatorVariable &variable);
+
+    // Sends `program` as a protected program (replacing one of that name),
+    // the progress counting its data's bytes. Throws LinkError: Refused
+    // (its memory full, a program of that name it will not replace),
+    // LinkBroken, Cancelled.
+    void send(const ProtectedProgram &program);
 
     class Wire;
 

@@ -274,6 +274,37 @@ TEST_P(ReceiveOverTheLink, SilenceIsNoticedInWallTimeOnALoadedMachine)
     EXPECT_LT(took, 3000ms + 500ms);
 }
 
+// Several programs in one session; a calculator whose memory fills up
+// refuses the third, and the session tells that one apart.
+TEST_P(ReceiveOverTheLink, SendsSeveralInOneSessionUntilTheMemoryIsFull)
+{
+    const std::string holding = holdingFile();
+    std::ofstream(holding, std::ios::app) << "room 2\n";
+    VirtualCalculator calculator(GetParam().calculator, "serve", holding);
+    std::vector<ProtectedProgram> programs;
+    for (const char *name : {"VLTRACK1", "VLTRACK2", "VLTRACK3"})
+        programs.push_back({name, std::vector<uint8_t>(2103, uint8_t(name[7]))});
+    CalculatorSession session(options());
+    session.send(programs[0]);
+    session.send(programs[1]);
+    try {
+        session.send(programs[2]);
+        ADD_FAILURE() << "a full calculator took the program";
+    } catch (const LinkError &error) {
+        EXPECT_EQ(error.kind(), LinkFailure::Refused) << error.what();
+        EXPECT_NE(std::string(error.what()).find("VLTRACK3"), std::string::npos) << error.what();
+    }
+    // What it took comes back as sent, in the same session.
+    CalculatorContents contents = session.list();
+    const CalculatorRecord record = calculator.finish(100ms);
+    EXPECT_EQ(record.storedAll, (std::vector<std::string>{"VLTRACK1", "VLTRACK2"}));
+    ASSERT_EQ(contents.variables.size(), 3u);
+    EXPECT_EQ(contents.variables[2].name, "VLTRACK2");
+    EXPECT_EQ(contents.variables[2].size, 2105u);
+    ASSERT_FALSE(progress.empty());
+    EXPECT_EQ(progress.back().second, 2105u);
+}
+
 INSTANTIATE_TEST_SUITE_P(BothProtocols, ReceiveOverTheLink, ::testing::Values(LinkProtocol, UsbProtocol),
                          [](const auto &info) { return std::string(info.param.cable == LinkCable::Tie ? "LinkProtocol" : "Usb"); });
 
