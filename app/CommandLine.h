@@ -1,5 +1,7 @@
 #pragma once
 
+#include "link/LinkCable.h"
+
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -35,7 +37,7 @@ struct Command {
     int64_t laps = 0;        // Check: the laps in order asked for, 0 for none
     bool calculator = false; // Picture: the calculator view
     bool elements = false;   // Picture: the element overlay over the map
-    QString cable;  // Send, Window: the link cable named, empty to probe the USB cables
+    const LinkCable *cable = nullptr; // Send, Window: the link cable named, null for the default (the USB cables, probed)
     QString error;  // Usage: what is wrong
 };
 

@@ -87,8 +87,8 @@ int main(int argc, char **argv)
     QGuiApplication::setDesktopFileName(QStringLiteral(VL_APP_ID));
 
     TForm1 form;
-    if (!windowCommand.cable.isEmpty())
-        form.SendCable = *LinkCableNamed(windowCommand.cable.toStdString());
+    if (windowCommand.cable)
+        form.SendCable = windowCommand.cable;
     OpenFromCommandLine(form, windowCommand.path, [](const QString &line) {
         QTextStream(stderr) << line << Qt::endl;
     });

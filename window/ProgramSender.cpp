@@ -3,6 +3,7 @@
 #include "link/ProgramToSend.h"
 #include "platform/widgets/ErrorBox.h"
 #include "window/ExportWatch.h"
+#include "window/LinkMessages.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -69,7 +70,7 @@ void ProgramSender::closeDialog()
     }
 }
 
-void ProgramSender::send(const QString &slot, LinkCable cable)
+void ProgramSender::send(const QString &slot, const LinkCable *cable)
 {
     if (m_busy)
         return;
@@ -95,7 +96,7 @@ void ProgramSender::send(const QString &slot, LinkCable cable)
     sendFile(slot, folder, cable);
 }
 
-void ProgramSender::sendFile(const QString &slot, const QString &folder, LinkCable cable)
+void ProgramSender::sendFile(const QString &slot, const QString &folder, const LinkCable *cable)
 {
     const QString file = slot + QStringLiteral(".8xp");
     ProtectedProgram program;
@@ -134,7 +135,7 @@ void ProgramSender::sendFile(const QString &slot, const QString &folder, LinkCab
             SendProgram(program, options);
         } catch (const LinkError &error) {
             cancelled = error.kind() == LinkFailure::Cancelled;
-            failure = QString::fromUtf8(error.what());
+            failure = LinkFailureMessage(error.problem());
         }
         QMetaObject::invokeMethod(
             this, [this, failure, cancelled] { finished(failure, cancelled); }, Qt::QueuedConnection);

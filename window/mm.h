@@ -90,7 +90,7 @@ public:
     QTimer *Timer_mov_car;
     ExportWatch *ExportRun;  // the export's asm.bat, watched to its end
     ProgramSender *Transfer; // "Send"'s transfer, its thread and its progress dialog
-    LinkCable SendCable = LinkCable::Usb; // the cable "Send" uses (the command line's --cable)
+    const LinkCable *SendCable = &DefaultLinkCable(); // the cable "Send" uses (the command line's --cable)
 
     // --- Module-level state -----------------------------------------------
     ::TrackMap TrackMap;
