@@ -1,20 +1,22 @@
 #include "app/BatchRuns.h"
 
 #include "app/ExitStatus.h"
-#include "app/LapSummary.h"
 #include "app/LinkMessages.h"
+#include "testdrive/LapSummary.h"
 #include "app/ProgramMessages.h"
 #include "app/TrackInput.h"
 #include "link/CalculatorLink.h"
-#include "link/ProgramToSend.h"
-#include "packer/ListingCheck.h"
 #include "packer/ProgramFile.h"
 #include "platform/AsmScript.h"
 #include "platform/LineBuffer.h"
 #include "testdrive/CheckpointWatch.h"
+#include "testdrive/LapWatch.h"
+#include "testdrive/TestDrive.h"
 #include "track/Export.h"
 #include "track/ExportBlock.h"
+#include "track/TileSheet.h"
 #include "track/TrackFile.h"
+#include "track/TrackProgram.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -23,6 +25,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <stdexcept>
 
 #include <unistd.h>
@@ -95,26 +98,25 @@ ExitStatus StatusOfLinkFailure(LinkFailure failure)
     return ExitLinkBroken;
 }
 
-// What the listing check refuses in the listing written, named by what its
-// lines hold ("VLTRACK1.asm:32: map cell column 0, row 2 holds 300"); empty
-// when it refuses nothing of the track.
-QString RefusedTrackContent(const QString &slot, const LineBuffer &listing, const LimitedTrack &track)
+// The values of the track that no byte of the listing can hold, named by
+// the listing's lines ("VLTRACK1.asm:32: map cell column 0, row 2 holds
+// 300"); empty when every value fits a byte.
+QString ValuesWithoutAByte(const QString &slot, const LimitedTrack &track)
 {
     constexpr int MostNamed = 8;
-    const QByteArray text = listing.toFileBytes();
     QStringList named;
     int more = 0;
-    for (const ListingProblem &problem : CheckListing(std::string_view(text.constData(), std::size_t(text.size())))) {
-        const ListingLine content = ListingLineContent(problem.line);
+    for (int line = 1; line <= ListingLineCount; ++line) {
+        const ListingLine content = ListingLineContent(line);
         QStringList what;
         for (int i = content.first; i < content.first + content.count; ++i) {
             if (content.kind == ListingLine::Kind::MapCells) {
                 const int32_t code = track.map.read(i, content.row).value_or(0);
-                if (code < 0 || code > 255)
+                if (!HasTile(code))
                     what << QStringLiteral("map cell column %1, row %2 holds %3").arg(i).arg(content.row).arg(code);
             } else if (content.kind == ListingLine::Kind::Numbers) {
                 const int32_t value = track.numbers[i];
-                if (value < 0 || value > 255)
+                if (!FitsListingByte(value))
                     what << QStringLiteral("%1 is %2").arg(NumberName(i)).arg(value);
             }
         }
@@ -124,7 +126,7 @@ QString RefusedTrackContent(const QString &slot, const LineBuffer &listing, cons
             ++more;
             continue;
         }
-        named << QStringLiteral("%1:%2: %3").arg(ListingFileName(slot)).arg(problem.line).arg(what.join(u", "));
+        named << QStringLiteral("%1:%2: %3").arg(ListingFileName(slot)).arg(line).arg(what.join(u", "));
     }
     if (more > 0)
         named << QStringLiteral("and %1 more lines").arg(more);
@@ -168,7 +170,7 @@ int RunExport(const QString &slot, const QString &folder, QTextStream &err)
         } catch (const CommandFailure &failure) {
             // asm.bat refused the listing: the cells of the map (or the
             // numbers) behind the lines it refused are named too.
-            const QString refused = failure.status() == ExitScriptFailed ? RefusedTrackContent(slot, buffer, track)
+            const QString refused = failure.status() == ExitScriptFailed ? ValuesWithoutAByte(slot, track)
                                                                            : QString();
             if (refused.isEmpty())
                 throw;
@@ -186,13 +188,18 @@ int RunCheck(const QString &slot, const QString &folder, int64_t ticks, int64_t 
         // The car of a freshly started editor's first run.
         TestCarState car;
         uint32_t randomState = 0;
-        LapRecord record(StartsInCheckpoint(track.numbers, 1));
-        WatchCheckpoints(track.map, track.numbers, ticks, car, randomState, [&](int64_t tick, int k) {
-            out << "tick " << tick << ": checkpoint " << k << '\n';
+        StartTestCar(car, track.numbers[CarXIndex(1)], track.numbers[CarYIndex(1)], track.numbers[HeadingIndex]);
+        LapWatch watch(track.numbers, car);
+        const std::function<void(int64_t, int)> told = [&](int64_t entryTick, int k) {
+            out << "tick " << entryTick << ": checkpoint " << k << '\n';
             // At once, so a pipe or an interrupted run has every line so far.
             out.flush();
-            record.enter(tick, k);
-        });
+        };
+        for (int64_t tick = 1; tick <= ticks; ++tick) {
+            TestCarTick(track.map, car, randomState);
+            watch.afterTick(car, told);
+        }
+        const LapRecord &record = watch.record();
         for (const QString &line : LapSummary(record, ticks, CellOf(car), track.numbers))
             out << line << '\n';
         out.flush();
@@ -207,7 +214,7 @@ int RunImport(const QString &file, const QString &folder, QTextStream &err)
 {
     return RunReported(err, [&] {
         // The file is named from where the program was started.
-        const ImportedTrack imported = ReadTrackProgram(file);
+        const TrackProgram imported = ReadTrackProgram(file);
         EnterFolder(folder);
         const LimitedTrack track = LimitTrack(imported.track);
         LineBuffer buffer;
@@ -225,16 +232,10 @@ int RunSend(const Command &command, QTextStream &err)
         QString path = command.file;
         if (path.isEmpty()) {
             EnterFolder(command.folder);
-            path = command.slot + QStringLiteral(".8xp");
+            path = ProgramFileName(command.slot);
         }
         // Checked before any link is opened.
-        ProtectedProgram program;
-        try {
-            program = ReadProgramToSend(path);
-        } catch (const ProgramFileError &error) {
-            throw CommandFailure(error.kind() == ProgramFileError::Unreadable ? ExitInput : ExitNotATrack,
-                                 error.detailed());
-        }
+        const ProtectedProgram program = ReadTrackProgram(path).program;
         SendOptions options;
         if (command.cable)
             options.cable = command.cable;

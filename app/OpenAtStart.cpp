@@ -2,6 +2,7 @@
 
 #include "app/ProgramMessages.h"
 #include "app/TrackInput.h"
+#include "track/TrackProgram.h"
 #include "platform/FileAccess.h"
 #include "platform/SystemNames.h"
 #include "platform/widgets/ErrorBox.h"
@@ -118,12 +119,20 @@ void OpenTrackFile(TForm1 &form, const QString &path)
 
 void OpenProgramFile(TForm1 &form, const QString &path)
 {
-    const ImportedTrack imported = ReadTrackProgram(path);
+    const TrackProgram imported = ReadTrackProgram(path);
     EnterFolderOf(path);
     SelectSlot(form, imported.slot);
     // As "Load" applies a track file, the cursor readout aside: a program
     // has no line to show there.
     form.ApplyTrack(imported.track, std::nullopt);
+}
+
+void OpenInWindow(TForm1 &form, const QString &path)
+{
+    if (IsProgramFileName(path))
+        OpenProgramFile(form, path);
+    else
+        OpenTrackFile(form, path);
 }
 
 void OpenFromCommandLine(TForm1 &form, const QString &path, ErrorLineWriter writeError)
@@ -146,10 +155,7 @@ void OpenFromCommandLine(TForm1 &form, const QString &path, ErrorLineWriter writ
     }
     new AfterFirstActivation(&form, [&form, path, report] {
         try {
-            if (IsProgramFileName(path))
-                OpenProgramFile(form, path);
-            else
-                OpenTrackFile(form, path);
+            OpenInWindow(form, path);
         } catch (const std::exception &error) {
             report(error);
         }

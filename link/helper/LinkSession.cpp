@@ -2,6 +2,7 @@
 
 #include "link/helper/LinkLibrary.h"
 #include "link/helper/PacketCheck.h"
+#include "packer/ProgramFile.h"
 #include "packer/TiFilesLibrary.h"
 
 #include <algorithm>
@@ -299,7 +300,7 @@ std::unique_ptr<FileContent, ContentDeleter> ProgramContent(const linkpipe::Send
 {
     const TiFilesFunctions &files = TiFilesLibrary();
     std::unique_ptr<FileContent, ContentDeleter> content(files.content_create_regular(CalcModel(model)));
-    const std::size_t size = request.bytes.size() + 2;
+    const std::size_t size = request.bytes.size() + ProgramSizeWordBytes;
     VarEntry *entry = content ? files.ve_create_alloc_data(static_cast<uint32_t>(size)) : nullptr;
     if (!entry)
         Fail(LinkFault::OutOfMemory, request);
@@ -397,7 +398,7 @@ SentProgram RunSend(const linkpipe::SendRequest &request, SessionIo &io)
             Fail(LinkFault::Cancelled, request);
         SendState state;
         state.io = &io;
-        state.total = request.bytes.size() + 2;
+        state.total = request.bytes.size() + ProgramSizeWordBytes;
         CalcUpdate update = QuietUpdate();
 
         if (candidate.cable == CABLE_TIE) {
