@@ -3,7 +3,8 @@
 #include "app/BatchRuns.h"
 #include "app/ExitStatus.h"
 #include "app/TrackInput.h"
-#include "link/CalculatorPrograms.h"
+#include "app/LinkMessages.h"
+#include "link/CalculatorTransfers.h"
 #include "packer/ProgramFile.h"
 #include "platform/EditorError.h"
 #include "platform/SystemNames.h"
@@ -24,14 +25,22 @@ namespace {
 TransferOptions OptionsOf(const Command &command)
 {
     TransferOptions options;
-    if (!command.cable.isEmpty())
-        options.cable = *LinkCableNamed(command.cable.toStdString());
+    options.cable = command.cable;
     return options;
 }
 
-[[noreturn]] void Failed(const LinkError &error, const QString &after = QString())
+[[noreturn]] void Failed(const LinkError &error, const QString &doing, const QString &after = QString())
 {
-    throw CommandFailure(StatusOfLinkFailure(error.kind()), QString::fromUtf8(error.english()) + after);
+    throw CommandFailure(StatusOfLinkFailure(error.kind()), TransferFailureText(error.problem(), doing) + after);
+}
+
+// The data of the listing's variable `index`, if it came with the listing.
+const std::vector<uint8_t> *DataOf(const CalculatorListing &listing, std::size_t index)
+{
+    for (const ReceivedProgram &program : listing.programs)
+        if (program.index == index)
+            return &program.data;
+    return nullptr;
 }
 
 QString Shown(const CalculatorVariable &variable) { return QString::fromStdString(variable.shownName()); }
@@ -64,12 +73,6 @@ TrackCheck CheckTrack(const std::vector<uint8_t> &data)
     }
 }
 
-// Only a program the size of a track's is brought in to be checked.
-bool MayHoldTrack(const CalculatorVariable &variable)
-{
-    return variable.isProgram() && variable.size == uint32_t(ExportBlockBytes) + 2;
-}
-
 // Writes the program whole or not at all; ExitOutput when it cannot.
 void WriteProgram(const std::string &name, const std::vector<uint8_t> &data)
 {
@@ -88,38 +91,40 @@ QString Names(const QStringList &names) { return names.isEmpty() ? QStringLitera
 int RunList(const Command &command, QTextStream &out, QTextStream &err)
 {
     return RunReported(err, [&] {
+        CalculatorListing listing;
         try {
-            CalculatorSession session(OptionsOf(command));
-            const CalculatorContents contents = session.list();
-            out << "Programs on the " << QString::fromStdString(contents.calculator) << ":\n";
-            int programs = 0;
-            for (const CalculatorVariable &variable : contents.variables) {
-                if (!variable.isProgram())
-                    continue;
-                ++programs;
-                QString line = QStringLiteral("  %1 %2 bytes  %3")
-                                   .arg(Shown(variable), -8)
-                                   .arg(variable.size, 6)
-                                   .arg(variable.archived ? QStringLiteral("archived") : QStringLiteral("in RAM  "));
-                if (MayHoldTrack(variable)) {
-                    if (const TrackCheck check = CheckTrack(session.receive(variable)); check.track)
-                        line += QStringLiteral("  track \"%1\"").arg(Printable(check.track->title));
-                }
-                out << line.trimmed().prepend(QStringLiteral("  ")) << '\n';
-            }
-            if (programs == 0)
-                out << "  (no programs)\n";
-            out << "Free memory:";
-            if (contents.freeRam)
-                out << ' ' << *contents.freeRam << " bytes of RAM";
-            if (contents.freeArchive)
-                out << (contents.freeRam ? "," : "") << ' ' << *contents.freeArchive << " bytes of archive";
-            if (!contents.freeRam && !contents.freeArchive)
-                out << " not reported";
-            out << '\n';
+            listing = ListCalculator(OptionsOf(command));
         } catch (const LinkError &error) {
-            Failed(error);
+            Failed(error, QStringLiteral("listing the calculator's programs"));
         }
+        const CalculatorContents &contents = listing.contents;
+        out << "Programs on the " << QString::fromStdString(contents.calculator) << ":\n";
+        int programs = 0;
+        for (std::size_t i = 0; i < contents.variables.size(); ++i) {
+            const CalculatorVariable &variable = contents.variables[i];
+            if (!variable.isProgram())
+                continue;
+            ++programs;
+            QString line = QStringLiteral("  %1 %2 bytes  %3")
+                               .arg(Shown(variable), -8)
+                               .arg(variable.size, 6)
+                               .arg(variable.archived ? QStringLiteral("archived") : QStringLiteral("in RAM  "));
+            if (const std::vector<uint8_t> *data = DataOf(listing, i)) {
+                if (const TrackCheck check = CheckTrack(*data); check.track)
+                    line += QStringLiteral("  track \"%1\"").arg(Printable(check.track->title));
+            }
+            out << line.trimmed().prepend(QStringLiteral("  ")) << '\n';
+        }
+        if (programs == 0)
+            out << "  (no programs)\n";
+        out << "Free memory:";
+        if (contents.freeRam)
+            out << ' ' << *contents.freeRam << " bytes of RAM";
+        if (contents.freeArchive)
+            out << (contents.freeRam ? "," : "") << ' ' << *contents.freeArchive << " bytes of archive";
+        if (!contents.freeRam && !contents.freeArchive)
+            out << " not reported";
+        out << '\n';
     });
 }
 
@@ -127,58 +132,57 @@ int RunReceive(const Command &command, QTextStream &err)
 {
     return RunReported(err, [&] {
         EnterFolder(command.folder);
-        QStringList written, skipped;
-        auto summary = [&] {
-            return QStringLiteral("; written: %1; skipped: %2").arg(Names(written), Names(skipped));
-        };
+        const bool all = command.program == QStringLiteral("all");
+        CalculatorListing listing;
         try {
-            CalculatorSession session(OptionsOf(command));
-            const CalculatorContents contents = session.list();
-            if (command.program != QStringLiteral("all")) {
-                const std::string name = command.program.toStdString();
-                const auto found = std::find_if(contents.variables.begin(), contents.variables.end(),
-                                                [&](const CalculatorVariable &v) { return v.isProgram() && v.name == name; });
-                if (found == contents.variables.end())
-                    throw CommandFailure(ExitNoSuchProgram,
-                                         QStringLiteral("the calculator has no program %1").arg(command.program));
-                const std::vector<uint8_t> data = session.receive(*found);
-                const TrackCheck check = CheckTrack(data);
-                if (!check.track)
-                    throw CommandFailure(ExitNotATrack, QStringLiteral("%1 on the calculator holds no exported track "
-                                                                       "(%2); nothing was written")
-                                                            .arg(command.program, check.reason));
-                WriteProgram(name, data);
-                err << QStringLiteral("wrote %1.8xp (track \"%2\")\n").arg(command.program, Printable(check.track->title));
-                return;
-            }
-            for (const CalculatorVariable &variable : contents.variables) {
-                if (!variable.isProgram())
-                    continue;
-                const QString shown = Shown(variable);
-                // A name becomes a file name only when it is a program's name.
-                if (!IsProgramName(variable.name)) {
-                    skipped.append(QStringLiteral("%1 (no calculator program name)").arg(shown));
-                    continue;
-                }
-                if (!MayHoldTrack(variable)) {
-                    skipped.append(QStringLiteral("%1 (not a track: %2 bytes)").arg(shown).arg(variable.size));
-                    continue;
-                }
-                const std::vector<uint8_t> data = session.receive(variable);
-                const TrackCheck check = CheckTrack(data);
-                if (!check.track) {
-                    skipped.append(QStringLiteral("%1 (not a track: %2)").arg(shown, check.reason));
-                    continue;
-                }
-                try {
-                    WriteProgram(variable.name, data);
-                } catch (const CommandFailure &failure) {
-                    throw CommandFailure(failure.status(), failure.detailed() + summary());
-                }
-                written.append(shown + QStringLiteral(".8xp"));
-            }
+            listing = ReceiveFromCalculator(all ? std::string() : command.program.toStdString(), OptionsOf(command));
         } catch (const LinkError &error) {
-            Failed(error, command.program == QStringLiteral("all") ? summary() : QString());
+            Failed(error, all ? QStringLiteral("receiving the calculator's tracks")
+                              : QStringLiteral("receiving %1").arg(command.program));
+        }
+        if (!all) {
+            if (listing.programs.size() != 1)
+                throw CommandFailure(ExitNoSuchProgram,
+                                     QStringLiteral("the calculator has no program %1").arg(command.program));
+            const ReceivedProgram &program = listing.programs.front();
+            const TrackCheck check = CheckTrack(program.data);
+            if (!check.track)
+                throw CommandFailure(ExitNotATrack, QStringLiteral("%1 on the calculator holds no exported track "
+                                                                   "(%2); nothing was written")
+                                                        .arg(command.program, check.reason));
+            WriteProgram(program.variable.name, program.data);
+            err << QStringLiteral("wrote %1.8xp (track \"%2\")\n").arg(command.program, Printable(check.track->title));
+            return;
+        }
+        QStringList written, skipped;
+        for (std::size_t i = 0; i < listing.contents.variables.size(); ++i) {
+            const CalculatorVariable &variable = listing.contents.variables[i];
+            if (!variable.isProgram())
+                continue;
+            const QString shown = Shown(variable);
+            // A name becomes a file name only when it is a program's name.
+            if (!IsProgramName(variable.name)) {
+                skipped.append(QStringLiteral("%1 (no calculator program name)").arg(shown));
+                continue;
+            }
+            const std::vector<uint8_t> *data = DataOf(listing, i);
+            if (!data) {
+                skipped.append(QStringLiteral("%1 (not a track: %2 bytes)").arg(shown).arg(variable.size));
+                continue;
+            }
+            const TrackCheck check = CheckTrack(*data);
+            if (!check.track) {
+                skipped.append(QStringLiteral("%1 (not a track: %2)").arg(shown, check.reason));
+                continue;
+            }
+            try {
+                WriteProgram(variable.name, *data);
+            } catch (const CommandFailure &failure) {
+                throw CommandFailure(failure.status(), failure.detailed()
+                                                           + QStringLiteral("; written: %1; skipped: %2")
+                                                                 .arg(Names(written), Names(skipped)));
+            }
+            written.append(shown + QStringLiteral(".8xp"));
         }
         err << QStringLiteral("written: %1\nskipped: %2\n").arg(Names(written), Names(skipped));
     });
@@ -222,22 +226,23 @@ int RunSendMany(const Command &command, QTextStream &err)
             };
         }
         QStringList sent;
+        options.taken = [&](std::size_t taken) {
+            sent.append(chosen[int(taken)]);
+            before += programs[taken].bytes.size() + 2;
+            index = taken + 1;
+        };
         try {
-            CalculatorSession session(options);
-            for (index = 0; index < programs.size(); ++index) {
-                session.send(programs[index]);
-                sent.append(chosen[int(index)]);
-                before += programs[index].bytes.size() + 2;
-            }
+            const std::string calculator = SendPrograms(programs, options);
             if (terminal)
                 err << QStringLiteral("\rsent %1 programs (%2 bytes) to the %3\n")
                            .arg(programs.size())
                            .arg(allBytes)
-                           .arg(QString::fromStdString(session.calculator()));
+                           .arg(QString::fromStdString(calculator));
         } catch (const LinkError &error) {
             if (terminal)
                 err << '\n';
-            Failed(error, QStringLiteral("; sent: %1; not sent: %2").arg(Names(sent), Names(chosen.mid(sent.size()))));
+            Failed(error, QStringLiteral("sending %1").arg(chosen.value(int(index))),
+                   QStringLiteral(" Sent: %1; not sent: %2.").arg(Names(sent), Names(chosen.mid(sent.size()))));
         }
     });
 }

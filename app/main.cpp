@@ -5,6 +5,7 @@
 #include "app/DisplayStart.h"
 #include "app/OpenAtStart.h"
 #include "app/PictureRun.h"
+#include "window/MainWindow.h"
 #include "window/mm.h"
 
 #include "assets/Assets.h"
@@ -86,13 +87,14 @@ int main(int argc, char **argv)
     // Ties the window to its menu entry and icon where the desktop asks.
     QGuiApplication::setDesktopFileName(QStringLiteral(VL_APP_ID));
 
-    TForm1 form;
-    if (!windowCommand.cable.isEmpty())
-        form.SendCable = *LinkCableNamed(windowCommand.cable.toStdString());
+    MainWindow window(OpenInWindow);
+    TForm1 &form = *window.form();
+    if (windowCommand.cable)
+        form.SendCable = windowCommand.cable;
     OpenFromCommandLine(form, windowCommand.path, [](const QString &line) {
         QTextStream(stderr) << line << Qt::endl;
     });
-    form.show();
-    form.activateWindow();
+    window.show();
+    window.activateWindow();
     return app.exec();
 }

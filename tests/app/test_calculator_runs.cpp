@@ -207,9 +207,10 @@ TEST_F(CalculatorFolder, SendsSeveralSlotsInOneSessionAndNamesWhatARefusalStoppe
             const CalculatorRecord record = calculator.finish(std::chrono::milliseconds(100));
             EXPECT_EQ(sent.status, 11) << sent.err.toStdString();
             EXPECT_EQ(record.storedAll, (std::vector<std::string>{"VLTRACKZ", "VLTRACK1"})) << record.errors;
-            EXPECT_TRUE(sent.err.startsWith(QStringLiteral("vellomar: the calculator refused VLTRACK2: its memory is full")))
+            EXPECT_TRUE(sent.err.startsWith(
+                QStringLiteral("vellomar: the calculator refused the program VLTRACK2: its memory is full.")))
                 << sent.err.toStdString();
-            EXPECT_TRUE(sent.err.endsWith(QStringLiteral("; sent: VLTRACKZ, VLTRACK1; not sent: VLTRACK2\n")))
+            EXPECT_TRUE(sent.err.endsWith(QStringLiteral(" Sent: VLTRACKZ, VLTRACK1; not sent: VLTRACK2.\n")))
                 << sent.err.toStdString();
         }
         {

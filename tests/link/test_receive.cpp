@@ -2,7 +2,7 @@
 // the libraries' virtual link, from a virtual calculator that serves what it
 // holds as a TI-83 Plus (the link protocol) or a TI-84 Plus (its own USB
 // protocol) does, and from one that answers what no calculator sends.
-#include "link/CalculatorPrograms.h"
+#include "link/CalculatorTransfers.h"
 #include "tests/link/harness/VirtualCalculator.h"
 
 #include <gtest/gtest.h>
@@ -60,10 +60,10 @@ const std::vector<Held> &Holding()
 
 struct Protocol {
     const char *calculator;
-    LinkCable cable;
+    const char *cable;
 };
-const Protocol LinkProtocol{"ti83p", LinkCable::Tie};
-const Protocol UsbProtocol{"ti84p-usb", LinkCable::TieUsb};
+const Protocol LinkProtocol{"ti83p", "tie"};
+const Protocol UsbProtocol{"ti84p-usb", "tie-usb"};
 
 class ReceiveOverTheLink : public ::testing::TestWithParam<Protocol> {
 protected:
@@ -81,29 +81,38 @@ protected:
     TransferOptions options(std::chrono::milliseconds silence = 3000ms)
     {
         TransferOptions options;
-        options.cable = GetParam().cable;
+        options.cable = LinkCableNamed(GetParam().cable);
         options.silence = silence;
         options.cancel = &cancel;
-        options.progress = [this](std::size_t received, std::size_t total) { progress.push_back({received, total}); };
+        options.progress = [this](std::size_t sent, std::size_t total) { progress.push_back({sent, total}); };
+        options.taken = [this](std::size_t index) { taken.push_back(index); };
         return options;
     }
 
     QTemporaryDir folder;
     std::atomic<bool> cancel{false};
     std::vector<std::pair<std::size_t, std::size_t>> progress;
+    std::vector<std::size_t> taken;
 };
 
-CalculatorVariable Listed(const Held &held)
+// The transfer's failure, if it failed.
+template <typename Transfer>
+std::optional<LinkError> FailureOf(Transfer &&transfer)
 {
-    return {held.name, held.type, uint32_t(held.data.size()), held.archived};
+    try {
+        transfer();
+        return std::nullopt;
+    } catch (const LinkError &error) {
+        return error;
+    }
 }
 
 TEST_P(ReceiveOverTheLink, ListsWhatTheCalculatorHoldsAndNothingElse)
 {
     VirtualCalculator calculator(GetParam().calculator, "serve", holdingFile());
-    CalculatorSession session(options());
-    const CalculatorContents contents = session.list();
+    const CalculatorListing listing = ListCalculator(options());
     calculator.finish(100ms);
+    const CalculatorContents &contents = listing.contents;
 
     ASSERT_EQ(contents.variables.size(), 2u); // no entries for settings it never sent
     EXPECT_EQ(contents.variables[0].name, "VLTRACK1");
@@ -117,48 +126,47 @@ TEST_P(ReceiveOverTheLink, ListsWhatTheCalculatorHoldsAndNothingElse)
     ASSERT_TRUE(contents.freeRam);
     EXPECT_EQ(*contents.freeRam, 21000u);
     EXPECT_FALSE(contents.calculator.empty());
+    // The program the size of a track's comes with the listing, whole.
+    ASSERT_EQ(listing.programs.size(), 1u);
+    EXPECT_EQ(listing.programs[0].index, 0u);
+    EXPECT_EQ(listing.programs[0].data, Holding()[0].data);
 }
 
-TEST_P(ReceiveOverTheLink, BringsAProgramBackByteForByteAndThenAnother)
+TEST_P(ReceiveOverTheLink, BringsAProgramBackByteForByte)
 {
-    VirtualCalculator calculator(GetParam().calculator, "serve", holdingFile());
-    CalculatorSession session(options());
-    const CalculatorContents contents = session.list();
-    ASSERT_EQ(contents.variables.size(), 2u);
-    EXPECT_EQ(session.receive(contents.variables[0]), Holding()[0].data);
-    ASSERT_FALSE(progress.empty());
-    EXPECT_EQ(progress.back(), std::make_pair(std::size_t(2105), std::size_t(2105)));
-    // The same session goes on to the next one.
-    EXPECT_EQ(session.receive(contents.variables[1]), Holding()[1].data);
-    calculator.finish(100ms);
+    for (const Held &held : Holding()) {
+        VirtualCalculator calculator(GetParam().calculator, "serve", holdingFile());
+        const CalculatorListing listing = ReceiveFromCalculator(held.name, options());
+        calculator.finish(100ms);
+        ASSERT_EQ(listing.programs.size(), 1u) << held.name;
+        EXPECT_EQ(listing.programs[0].variable.name, held.name);
+        EXPECT_EQ(listing.programs[0].data, held.data) << held.name;
+    }
 }
 
 TEST_P(ReceiveOverTheLink, AMissingProgramIsToldApart)
 {
-    for (const std::string answer : {"serve", "serve:missing-eot"}) {
+    // Not in the listing; in it, but the calculator says it has none.
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"serve", "VLTRACKZ"}, {"serve:missing-skip", "VLTRACK1"}, {"serve:missing-eot", "VLTRACK1"}};
+    for (const auto &[answer, name] : cases) {
+        SCOPED_TRACE(answer);
         VirtualCalculator calculator(GetParam().calculator, answer, holdingFile());
-        CalculatorSession session(options());
-        try {
-            session.receive({"VLTRACKZ", 0x06, 2105, false});
-            ADD_FAILURE() << answer << ": a program that is not there came back";
-        } catch (const LinkError &error) {
-            EXPECT_EQ(error.kind(), LinkFailure::NoSuchProgram) << answer << ": " << error.what();
-            EXPECT_NE(std::string(error.what()).find("VLTRACKZ"), std::string::npos) << error.what();
-        }
+        const auto failure = FailureOf([&] { ReceiveFromCalculator(name, options()); });
         calculator.finish(100ms);
-        if (GetParam().cable == LinkCable::TieUsb)
-            break; // the USB protocol has one way of saying it
+        ASSERT_TRUE(failure) << "a program that is not there came back";
+        EXPECT_EQ(failure->kind(), LinkFailure::NoSuchProgram);
+        EXPECT_EQ(failure->problem().program, name);
     }
 }
 
 TEST_P(ReceiveOverTheLink, NamesThatAreNoTextAreListedEscaped)
 {
     VirtualCalculator calculator(GetParam().calculator, "serve:odd-names", holdingFile());
-    CalculatorSession session(options());
-    const CalculatorContents contents = session.list();
+    const CalculatorListing listing = ListCalculator(options());
     calculator.finish(100ms);
     std::vector<std::string> shown;
-    for (const CalculatorVariable &variable : contents.variables)
+    for (const CalculatorVariable &variable : listing.contents.variables)
         shown.push_back(variable.shownName());
     EXPECT_NE(std::find(shown.begin(), shown.end(), "\\x01\\xFF\\x2F"), shown.end());
     EXPECT_NE(std::find(shown.begin(), shown.end(), "\\x2E\\x2E\\x2FX"), shown.end());
@@ -178,21 +186,16 @@ TEST_P(ReceiveOverTheLink, HostileAnswersFailClearly)
         SCOPED_TRACE(fault);
         VirtualCalculator calculator(GetParam().calculator, "serve:" + fault, holdingFile());
         const auto started = std::chrono::steady_clock::now();
-        std::optional<LinkError> failure;
-        try {
-            CalculatorSession session(options(1000ms));
-            const CalculatorContents contents = session.list();
-            // A listing fault is caught by the listing; the others by the
-            // receive of the track the listing named.
-            session.receive(Listed(Holding()[0]));
-        } catch (const LinkError &error) {
-            failure = error;
-        }
+        // A listing fault is caught by the listing; the others when the
+        // track the listing named comes with it.
+        const auto failure = FailureOf([&] { ListCalculator(options(1000ms)); });
         const auto took = std::chrono::steady_clock::now() - started;
         calculator.finish(100ms);
         ASSERT_TRUE(failure) << "the hostile answer was taken";
-        EXPECT_EQ(failure->kind(), LinkFailure::LinkBroken) << failure->what();
-        EXPECT_LT(took, 1000ms + 1500ms) << failure->what();
+        EXPECT_EQ(failure->kind(), LinkFailure::LinkBroken) << int(failure->fault());
+        EXPECT_TRUE(failure->fault() == LinkFault::BadPacket || failure->fault() == LinkFault::CalculatorSilent)
+            << int(failure->fault());
+        EXPECT_LT(took, 1000ms + 1500ms);
     }
 }
 
@@ -206,13 +209,15 @@ TEST_P(ReceiveOverTheLink, RandomHostileRoundsAllEnd)
         SCOPED_TRACE(seed);
         VirtualCalculator calculator(GetParam().calculator, "serve:random:" + std::to_string(seed), holdingFile());
         try {
-            CalculatorSession session(options(500ms));
-            session.list();
-            const std::vector<uint8_t> data = session.receive(Listed(Holding()[0]));
-            EXPECT_EQ(data, Holding()[0].data) << "a changed program came back as whole";
+            const CalculatorListing listing = ReceiveFromCalculator("VLTRACK1", options(500ms));
+            ASSERT_EQ(listing.programs.size(), 1u);
+            EXPECT_EQ(listing.programs[0].data, Holding()[0].data) << "a changed program came back as whole";
         } catch (const LinkError &error) {
             ++failures;
             EXPECT_NE(error.kind(), LinkFailure::Cancelled);
+            // The link's program gave its outcome: nothing crashed it.
+            EXPECT_NE(error.fault(), LinkFault::HelperCrashed);
+            EXPECT_NE(error.fault(), LinkFault::HelperNoOutcome);
         }
         calculator.finish(100ms);
     }
@@ -222,20 +227,17 @@ TEST_P(ReceiveOverTheLink, RandomHostileRoundsAllEnd)
 TEST_P(ReceiveOverTheLink, ACancelStopsASilentCalculatorAtOnce)
 {
     VirtualCalculator calculator(GetParam().calculator, "serve:silent", holdingFile());
-    CalculatorSession session(options(20000ms));
     const auto started = std::chrono::steady_clock::now();
     std::thread canceller([this] {
-        std::this_thread::sleep_for(200ms);
+        std::this_thread::sleep_for(700ms);
         cancel = true;
     });
-    try {
-        session.receive(Listed(Holding()[0]));
-        ADD_FAILURE() << "the silent calculator's program came back";
-    } catch (const LinkError &error) {
-        EXPECT_EQ(error.kind(), LinkFailure::Cancelled) << error.what();
-    }
+    const auto failure = FailureOf([&] { ReceiveFromCalculator("VLTRACK1", options(20000ms)); });
+    const auto took = std::chrono::steady_clock::now() - started;
     canceller.join();
-    EXPECT_LT(std::chrono::steady_clock::now() - started, 200ms + 500ms);
+    ASSERT_TRUE(failure) << "the silent calculator's program came back";
+    EXPECT_EQ(failure->kind(), LinkFailure::Cancelled);
+    EXPECT_LT(took, 700ms + 500ms);
     calculator.finish(100ms);
 }
 
@@ -244,7 +246,6 @@ TEST_P(ReceiveOverTheLink, ACancelStopsASilentCalculatorAtOnce)
 TEST_P(ReceiveOverTheLink, SilenceIsNoticedInWallTimeOnALoadedMachine)
 {
     VirtualCalculator calculator(GetParam().calculator, "serve:silent", holdingFile());
-    CalculatorSession session(options(3000ms));
     std::vector<pid_t> busy;
     for (unsigned i = 0; i < std::max(1u, std::thread::hardware_concurrency()); ++i) {
         const pid_t pid = fork();
@@ -256,12 +257,7 @@ TEST_P(ReceiveOverTheLink, SilenceIsNoticedInWallTimeOnALoadedMachine)
         busy.push_back(pid);
     }
     const auto started = std::chrono::steady_clock::now();
-    std::optional<LinkError> failure;
-    try {
-        session.receive(Listed(Holding()[0]));
-    } catch (const LinkError &error) {
-        failure = error;
-    }
+    const auto failure = FailureOf([&] { ReceiveFromCalculator("VLTRACK1", options(3000ms)); });
     const auto took = std::chrono::steady_clock::now() - started;
     for (const pid_t pid : busy) {
         kill(pid, SIGKILL);
@@ -269,9 +265,11 @@ TEST_P(ReceiveOverTheLink, SilenceIsNoticedInWallTimeOnALoadedMachine)
     }
     calculator.finish(100ms);
     ASSERT_TRUE(failure);
-    EXPECT_EQ(failure->kind(), LinkFailure::LinkBroken) << failure->what();
+    EXPECT_EQ(failure->fault(), LinkFault::CalculatorSilent);
+    EXPECT_EQ(failure->problem().code, 3);
+    // The listing and the start take a moment before the silence.
     EXPECT_GE(took, 3000ms);
-    EXPECT_LT(took, 3000ms + 500ms);
+    EXPECT_LT(took, 3000ms + 700ms);
 }
 
 // Several programs in one session; a calculator whose memory fills up
@@ -284,28 +282,24 @@ TEST_P(ReceiveOverTheLink, SendsSeveralInOneSessionUntilTheMemoryIsFull)
     std::vector<ProtectedProgram> programs;
     for (const char *name : {"VLTRACK1", "VLTRACK2", "VLTRACK3"})
         programs.push_back({name, std::vector<uint8_t>(2103, uint8_t(name[7]))});
-    CalculatorSession session(options());
-    session.send(programs[0]);
-    session.send(programs[1]);
-    try {
-        session.send(programs[2]);
-        ADD_FAILURE() << "a full calculator took the program";
-    } catch (const LinkError &error) {
-        EXPECT_EQ(error.kind(), LinkFailure::Refused) << error.what();
-        EXPECT_NE(std::string(error.what()).find("VLTRACK3"), std::string::npos) << error.what();
-    }
-    // What it took comes back as sent, in the same session.
-    CalculatorContents contents = session.list();
-    const CalculatorRecord record = calculator.finish(100ms);
-    EXPECT_EQ(record.storedAll, (std::vector<std::string>{"VLTRACK1", "VLTRACK2"}));
-    ASSERT_EQ(contents.variables.size(), 3u);
-    EXPECT_EQ(contents.variables[2].name, "VLTRACK2");
-    EXPECT_EQ(contents.variables[2].size, 2105u);
+    const auto failure = FailureOf([&] { SendPrograms(programs, options()); });
+    ASSERT_TRUE(failure) << "a full calculator took the program";
+    EXPECT_EQ(failure->fault(), LinkFault::MemoryFull);
+    EXPECT_EQ(failure->problem().program, "VLTRACK3");
+    EXPECT_EQ(taken, (std::vector<std::size_t>{0, 1}));
     ASSERT_FALSE(progress.empty());
     EXPECT_EQ(progress.back().second, 2105u);
+    // What it took is there, as sent.
+    const CalculatorListing listing = ListCalculator(options());
+    const CalculatorRecord record = calculator.finish(100ms);
+    EXPECT_EQ(record.storedAll, (std::vector<std::string>{"VLTRACK1", "VLTRACK2"}));
+    ASSERT_EQ(listing.contents.variables.size(), 3u);
+    EXPECT_EQ(listing.contents.variables[2].name, "VLTRACK2");
+    ASSERT_EQ(listing.programs.size(), 2u);
+    EXPECT_EQ(listing.programs[1].data, ProgramData(programs[1].bytes));
 }
 
 INSTANTIATE_TEST_SUITE_P(BothProtocols, ReceiveOverTheLink, ::testing::Values(LinkProtocol, UsbProtocol),
-                         [](const auto &info) { return std::string(info.param.cable == LinkCable::Tie ? "LinkProtocol" : "Usb"); });
+                         [](const auto &info) { return std::string(info.param.cable == std::string("tie") ? "LinkProtocol" : "Usb"); });
 
 } // namespace

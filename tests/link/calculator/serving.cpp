@@ -252,7 +252,7 @@ private:
     void handOverLinkProtocol(const std::string &name, uint8_t type)
     {
         sendSimple(DBUS_CMD_ACK);
-        const Variable *held = find(name, type);
+        const Variable *held = faulty("missing-skip") || faulty("missing-eot") ? nullptr : find(name, type);
         if (!held) {
             note("missing " + Printable(name));
             if (faulty("missing-eot"))
@@ -386,16 +386,41 @@ private:
         dusb_recv_acknowledge(m_calc);
     }
 
+    // One virtual packet from the computer, its raw pieces acknowledged; a
+    // new session's request for the raw size is answered on the way.
     bool receivePacket(uint16_t &type, std::vector<uint8_t> &data, std::chrono::milliseconds patience = Patience)
     {
-        if (!awaitData(patience))
-            return false;
-        DUSBVirtualPacket *packet = dusb_vtl_pkt_new(m_calc);
-        const int code = dusb_recv_data(m_calc, packet);
-        type = packet->type;
-        data.assign(packet->data, packet->data + packet->size);
-        dusb_vtl_pkt_del(m_calc, packet);
-        return code == 0;
+        data.clear();
+        bool first = true;
+        uint32_t size = 0;
+        for (;;) {
+            if (!awaitData(patience))
+                return false;
+            DUSBRawPacket raw{};
+            if (dusb_recv(m_calc, &raw) != 0)
+                return false;
+            if (raw.type == DUSB_RPKT_BUF_SIZE_REQ) {
+                dusb_send_buf_size_alloc(m_calc, 250);
+                continue;
+            }
+            if (raw.type != DUSB_RPKT_VIRT_DATA && raw.type != DUSB_RPKT_VIRT_DATA_LAST)
+                return false;
+            const uint8_t *bytes = raw.data;
+            uint32_t count = raw.size;
+            if (first) {
+                if (count < 6)
+                    return false;
+                size = uint32_t(bytes[0]) << 24 | uint32_t(bytes[1]) << 16 | uint32_t(bytes[2]) << 8 | bytes[3];
+                type = uint16_t(bytes[4] << 8 | bytes[5]);
+                bytes += 6;
+                count -= 6;
+                first = false;
+            }
+            data.insert(data.end(), bytes, bytes + count);
+            dusb_send_acknowledge(m_calc);
+            if (raw.type == DUSB_RPKT_VIRT_DATA_LAST)
+                return data.size() == size;
+        }
     }
 
     static void Push32(std::vector<uint8_t> &bytes, uint32_t value)
@@ -493,7 +518,7 @@ private:
                 type = request.at(j + 4 + 3);
             j += 4 + size;
         }
-        const Variable *held = find(name, type);
+        const Variable *held = faulty("missing-skip") || faulty("missing-eot") ? nullptr : find(name, type);
         if (!held) {
             note("missing " + Printable(name));
             sendPacket(DUSB_VPKT_ERROR, {uint8_t(UsbNoSuchVariable >> 8), uint8_t(UsbNoSuchVariable & 0xff)});
@@ -586,13 +611,8 @@ private:
 
     void runUsb()
     {
-        // The computer first asks how large the raw packets may be.
-        if (!awaitData())
-            return;
-        uint32_t asked = 0;
-        if (dusb_recv_buf_size_request(m_calc, &asked) != 0)
-            return;
-        dusb_send_buf_size_alloc(m_calc, 250);
+        // Each session first asks how large the raw packets may be
+        // (answered as the packets come).
         for (;;) {
             uint16_t type = 0;
             std::vector<uint8_t> data;
@@ -639,6 +659,7 @@ const std::vector<std::string> &ServingFaults()
         "many-entries", "odd-names",  "listing-cut", "listing-silent", "short-data", "long-data",
         "size-word",    "listed-size", "bad-checksum", "other-name",   "other-type", "repeated",
         "out-of-order", "silent",     "garbage",     "flip",           "cut-off",    "missing-eot",
+        "missing-skip",
     };
     return faults;
 }

@@ -16,7 +16,8 @@
 //   room N                                (it takes N programs, then its
 //                                          memory is full)
 //
-// FAULT makes it a hostile calculator: one of ServingFaults() (forced), or
+// FAULT makes it a hostile calculator (or, with missing-skip and missing-eot,
+// one that says it has no such program for every program it listed): one of ServingFaults() (forced), or
 // "random:SEED" (a fault and its numbers drawn from the seed). The report
 // gains "listed N", "handed NAME", "missing NAME", "stored NAME" (one per
 // program taken), "refused CODE" and "fault NAME".

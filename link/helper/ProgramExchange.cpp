@@ -1,10 +1,11 @@
-#include "link/CalculatorPrograms.h"
+#include "link/helper/ProgramExchange.h"
 
-#include "link/LinkLibrary.h"
+#include "link/helper/LinkLibrary.h"
+#include "link/helper/LinkSession.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
-#include <mutex>
 #include <thread>
 
 namespace {
@@ -49,141 +50,63 @@ constexpr uint32_t VirtualHeaderMax = 4096; // a variable header, a listing entr
 constexpr uint32_t VirtualDataMax = 65535 + 2;
 constexpr int DelaysMax = 20;
 
-struct Candidate {
-    CableModel cable;
-    CablePort port;
-    CalcModel calculator;
-};
-
-bool SpeaksUsb(CalcModel model)
+bool SpeaksUsb(int model)
 {
     return model == CALC_TI84P_USB || model == CALC_TI84PC_USB || model == CALC_TI83PCE_USB
         || model == CALC_TI84PCE_USB || model == CALC_TI82A_USB || model == CALC_TI84PT_USB;
 }
 
-std::vector<Candidate> CandidatesFor(LinkCable cable)
+LinkProblem Problem(LinkFault fault, std::string program = {}, int code = 0)
 {
-    const LinkFunctions &link = LinkLibrary();
-    switch (cable) {
-    case LinkCable::SilverLink:
-        return {{CABLE_SLV, PORT_1, CALC_TI83P}};
-    case LinkCable::Tie:
-        return {{CABLE_TIE, PORT_2, CALC_TI83P}};
-    case LinkCable::TieUsb:
-        return {{CABLE_TIE, PORT_2, CALC_TI84P_USB}};
-    case LinkCable::Usb:
-        break;
-    }
-    CableDeviceInfo *devices = nullptr;
-    int count = 0;
-    if (link.usb_devices(&devices, &count) != 0 || !devices)
-        count = 0;
-    std::vector<Candidate> found;
-    for (int i = 0; i < count && PORT_1 + i < PORT_MAX; ++i) {
-        const auto port = static_cast<CablePort>(PORT_1 + i);
-        if (devices[i].family == CABLE_FAMILY_DBUS) {
-            found.push_back({CABLE_SLV, port, CALC_TI83P});
-        } else if (devices[i].family == CABLE_FAMILY_USB_TI8X) {
-            const CalcModel model = link.device_model(&devices[i]);
-            if (SpeaksUsb(model))
-                found.push_back({CABLE_USB, port, model});
-        }
-    }
-    if (devices)
-        link.usb_devices_free(devices);
-    return found;
+    LinkProblem problem;
+    problem.fault = fault;
+    problem.program = std::move(program);
+    problem.code = code;
+    return problem;
 }
 
-std::string Hint(LinkCable cable)
+// An answer no calculator sends, and what it was (for the command line).
+[[noreturn]] void Broken(PacketFault packet, const std::string &what)
 {
-    switch (cable) {
-    case LinkCable::Tie:
-    case LinkCable::TieUsb:
-        return "Démarrez l'émulateur et branchez son lien virtuel, puis réessayez.";
-    default:
-        return "Branchez le câble, allumez la calculatrice, laissez-la à l'écran d'accueil et réessayez.";
-    }
+    LinkProblem problem = Problem(LinkFault::BadPacket);
+    problem.packet = packet;
+    problem.detail = what;
+    throw LinkError(std::move(problem));
 }
 
-std::string EnglishHint(LinkCable cable)
+[[noreturn]] void BrokeLink(const std::string &what)
 {
-    switch (cable) {
-    case LinkCable::Tie:
-    case LinkCable::TieUsb:
-        return "start the emulator and connect its virtual link, then try again";
-    default:
-        return "plug the cable in, switch the calculator on, leave it on its home screen and try again";
-    }
-}
-
-// An answer no calculator sends: the window says so and what to try, the
-// command line says what it was.
-[[noreturn]] void Broken(const std::string &what)
-{
-    throw LinkError(LinkFailure::LinkBroken,
-                    "La calculatrice a répondu quelque chose que le lien ne sait pas lire. Rien n'a été écrit. "
-                    "Vérifiez le câble, rallumez la calculatrice et réessayez.",
-                    "the calculator answered what no calculator sends (" + what
-                        + "); nothing was written; check the cable, switch the calculator off and on, and try again");
-}
-
-std::mutex &SessionLock()
-{
-    static std::mutex lock;
-    return lock;
+    LinkProblem problem = Problem(LinkFault::LinkBroke);
+    problem.detail = what;
+    throw LinkError(std::move(problem));
 }
 
 } // namespace
 
-bool CalculatorVariable::isProgram() const
-{
-    return type == 0x05 || type == 0x06; // a program, a protected program
-}
-
-std::string CalculatorVariable::shownName() const
-{
-    std::string text;
-    for (const char c : name) {
-        const auto byte = static_cast<unsigned char>(c);
-        if ((byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9')) {
-            text += c;
-        } else {
-            char escaped[5];
-            std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
-            text += escaped;
-        }
-    }
-    return text.empty() ? "\"\"" : text;
-}
-
 // The bytes of one session, read and written by this file alone, with the
 // silence limit and the cancel kept on the clock on the wall.
-class CalculatorSession::Wire {
+class ProgramExchange::Wire {
 public:
-    Wire(const TransferOptions &options) : m_options(options), m_lock(SessionLock())
+    Wire(const linkpipe::TransferRequest &request, SessionIo &io)
+        : m_request(request), m_io(io), m_silence(std::chrono::milliseconds(std::clamp<uint32_t>(request.silenceMs, 100, 60000)))
     {
         try {
             LinkLibrary();
         } catch (const std::runtime_error &error) {
-            throw LinkError(LinkFailure::NoCalculator,
-                            std::string("Les bibliothèques du câble de liaison manquent (") + error.what()
-                                + "). Installez les paquets libticalcs2-13 et libticables2-8.",
-                            std::string("the link cable libraries are missing (") + error.what()
-                                + "); install the packages libticalcs2-13 and libticables2-8");
+            LinkProblem problem = Problem(LinkFault::LibrariesMissing);
+            problem.detail = error.what();
+            throw LinkError(std::move(problem));
         }
-        const std::vector<Candidate> candidates = CandidatesFor(options.cable);
+        const std::vector<CableCandidate> candidates = ProbedCandidates(request.candidates, request.probed);
         if (candidates.empty())
-            throw LinkError(LinkFailure::NoCalculator,
-                            "Aucun câble de liaison ni calculatrice trouvé sur les ports USB. " + Hint(options.cable),
-                            "no link cable and no calculator found on the USB ports; " + EnglishHint(options.cable));
-        for (const Candidate &candidate : candidates) {
+            throw LinkError(Problem(LinkFault::NoCable));
+        for (const CableCandidate &candidate : candidates) {
             checkCancel();
             if (open(candidate) && greet())
                 return;
             close();
         }
-        throw LinkError(LinkFailure::NoCalculator, "Aucune calculatrice ne répond. " + Hint(m_options.cable),
-                        "no calculator answers; " + EnglishHint(m_options.cable));
+        throw LinkError(Problem(LinkFault::NoAnswer));
     }
     ~Wire() { close(); }
 
@@ -206,35 +129,35 @@ public:
         return m_usb ? receiveUsb(variable) : receiveLinkProtocol(variable);
     }
 
-    void send(const ProtectedProgram &program)
+    void send(const std::string &name, const std::vector<uint8_t> &bytes)
     {
-        std::vector<uint8_t> data(program.bytes.size() + 2);
-        data[0] = uint8_t(program.bytes.size() & 0xff);
-        data[1] = uint8_t(program.bytes.size() >> 8);
-        std::copy(program.bytes.begin(), program.bytes.end(), data.begin() + 2);
-        m_usb ? sendUsb(program.name, data) : sendLinkProtocol(program.name, data);
+        std::vector<uint8_t> data(bytes.size() + 2);
+        data[0] = uint8_t(bytes.size() & 0xff);
+        data[1] = uint8_t(bytes.size() >> 8);
+        std::copy(bytes.begin(), bytes.end(), data.begin() + 2);
+        m_usb ? sendUsb(name, data) : sendLinkProtocol(name, data);
     }
 
 private:
     // --- The cable.
 
-    bool open(const Candidate &candidate)
+    bool open(const CableCandidate &candidate)
     {
         const LinkFunctions &link = LinkLibrary();
-        if (candidate.cable == CABLE_TIE) {
+        const auto cableModel = CableModel(candidate.cable);
+        const auto port = CablePort(candidate.port);
+        if (cableModel == CABLE_TIE) {
             // An end of the virtual link alone reads zeros: the emulator's
             // end must be there first.
-            CableHandle *probe = link.cable_new(candidate.cable, candidate.port);
+            CableHandle *probe = link.cable_new(cableModel, port);
             int present = 0;
             const int probed = probe ? link.cable_probe(probe, &present) : -1;
             if (probe)
                 link.cable_del(probe);
             if (probed != 0 || !present)
-                throw LinkError(LinkFailure::NoCalculator,
-                                "Aucun émulateur n'est branché sur le lien virtuel. " + Hint(m_options.cable),
-                                "no emulator is connected to the virtual link; " + EnglishHint(m_options.cable));
+                throw LinkError(Problem(LinkFault::NoEmulator));
         }
-        m_cable = link.cable_new(candidate.cable, candidate.port);
+        m_cable = link.cable_new(cableModel, port);
         if (!m_cable)
             return false;
         // Every read waits for bytes that are there already: the libraries'
@@ -247,7 +170,7 @@ private:
             return false;
         }
         m_usb = SpeaksUsb(candidate.calculator);
-        m_calculator = link.model_name(candidate.calculator);
+        m_calculator = link.model_name(CalcModel(candidate.calculator));
         dropStaleBytes();
         return true;
     }
@@ -278,9 +201,8 @@ private:
 
     void checkCancel() const
     {
-        if (m_options.cancel && m_options.cancel->load())
-            throw LinkError(LinkFailure::Cancelled, "Transfert annulé. Rien n'a été écrit.",
-                            "cancelled; nothing was written");
+        if (m_io.cancelled && m_io.cancelled())
+            throw LinkError(Problem(LinkFault::Cancelled));
     }
 
     // Waits until a byte is there, on the wall clock.
@@ -291,20 +213,13 @@ private:
         for (;;) {
             CableStatus status = STATUS_NONE;
             if (link.cable_check(m_cable, &status) != 0)
-                Broken("the cable cannot be read any more");
+                BrokeLink("the cable cannot be read any more");
             if (status & STATUS_RX)
                 return;
             checkCancel();
-            if (Clock::now() - m_lastHeard > m_options.silence)
-                throw LinkError(LinkFailure::LinkBroken,
-                                "La calculatrice ne répond plus depuis "
-                                    + std::to_string(m_options.silence.count() / 1000)
-                                    + " secondes. Rien n'a été écrit. Vérifiez le câble, rallumez la calculatrice "
-                                      "et réessayez.",
-                                "the calculator stopped answering (silent for "
-                                    + std::to_string(m_options.silence.count() / 1000)
-                                    + " seconds); nothing was written; check the cable, switch the calculator off "
-                                      "and on, and try again");
+            if (Clock::now() - m_lastHeard > m_silence)
+                throw LinkError(Problem(LinkFault::CalculatorSilent, {},
+                                        int(std::chrono::duration_cast<std::chrono::seconds>(m_silence).count())));
             if (++idle > 50)
                 std::this_thread::sleep_for(std::chrono::microseconds(idle > 500 ? 1000 : 100));
         }
@@ -316,9 +231,11 @@ private:
         for (std::size_t i = 0; i < count; ++i) {
             awaitByte();
             if (link.cable_recv(m_cable, bytes + i, 1) != 0)
-                Broken("a byte cannot be read");
+                BrokeLink("a byte cannot be read");
             m_lastHeard = Clock::now();
         }
+        if (count && m_io.heard)
+            m_io.heard();
     }
 
     void write(const std::vector<uint8_t> &bytes)
@@ -326,10 +243,7 @@ private:
         checkCancel();
         std::vector<uint8_t> copy = bytes;
         if (LinkLibrary().cable_send(m_cable, copy.data(), uint32_t(copy.size())) != 0)
-            throw LinkError(LinkFailure::LinkBroken,
-                            "Le lien avec la calculatrice s'est rompu. Rien n'a été écrit. Vérifiez le câble et "
-                            "réessayez.",
-                            "the link to the calculator broke; nothing was written; check the cable and try again");
+            BrokeLink("the bytes cannot be written");
         m_lastHeard = Clock::now(); // the calculator's silence counts from what it was asked
     }
 
@@ -345,7 +259,7 @@ private:
             }
             return true;
         } catch (const LinkError &error) {
-            if (error.kind() == LinkFailure::Cancelled || m_heardAnything)
+            if (error.fault() == LinkFault::Cancelled || m_heardAnything)
                 throw;
             return false;
         }
@@ -382,11 +296,11 @@ private:
         packet.cmd = header[1];
         const std::size_t length = header[2] | header[3] << 8;
         if (header[0] != DBUS_MID_TI83p_PC && header[0] != DBUS_MID_TI73_PC)
-            Broken("a packet from another machine");
+            Broken(PacketFault::Unexpected, "a packet from another machine");
         if (!CarriesData(packet.cmd))
             return packet;
         if (length > maxData)
-            Broken("a packet of " + std::to_string(length) + " bytes where at most " + std::to_string(maxData)
+            Broken(PacketFault::Oversized, "a packet of " + std::to_string(length) + " bytes where at most " + std::to_string(maxData)
                    + " belong");
         packet.data.resize(length);
         // A program's data comes in pieces, for the progress.
@@ -394,8 +308,8 @@ private:
             const std::size_t piece = std::min<std::size_t>(256, length - at);
             read(packet.data.data() + at, piece);
             at += piece;
-            if (progressTotal && m_options.progress)
-                m_options.progress(at, *progressTotal);
+            if (progressTotal && m_io.progress)
+                m_io.progress(at, *progressTotal);
         }
         uint8_t checksum[2];
         read(checksum, 2);
@@ -403,7 +317,7 @@ private:
         for (const uint8_t byte : packet.data)
             sum += byte;
         if ((sum & 0xffff) != unsigned(checksum[0] | checksum[1] << 8))
-            Broken("a wrong checksum");
+            Broken(PacketFault::BadChecksum, "a wrong checksum");
         return packet;
     }
 
@@ -411,14 +325,14 @@ private:
     {
         const LinkPacket packet = receivePacket(0);
         if (packet.cmd != DBUS_CMD_ACK)
-            Broken(std::string("packet ") + LinkLibrary().cmd_name(packet.cmd) + " where an acknowledgement belongs");
+            Broken(PacketFault::Unexpected, std::string("packet ") + LinkLibrary().cmd_name(packet.cmd) + " where an acknowledgement belongs");
     }
 
     static CalculatorVariable HeaderOf(const std::vector<uint8_t> &data)
     {
         // size (2, low byte first), type, name (8, zero-filled), version, flag
         if (data.size() < LinkHeaderMin || data.size() > LinkHeaderMax)
-            Broken("a variable header of " + std::to_string(data.size()) + " bytes");
+            Broken(PacketFault::Malformed, "a variable header of " + std::to_string(data.size()) + " bytes");
         CalculatorVariable variable;
         variable.size = data[0] | data[1] << 8;
         variable.type = data[2];
@@ -446,7 +360,7 @@ private:
         expectAck();
         const LinkPacket memory = receivePacket(16);
         if (memory.cmd != DBUS_CMD_XDP || memory.data.size() < 2)
-            Broken("no free memory at the head of the listing");
+            Broken(PacketFault::Unexpected, "no free memory at the head of the listing");
         contents.freeRam = memory.data[0] | memory.data[1] << 8;
         sendSimple(DBUS_CMD_ACK);
         for (;;) {
@@ -456,9 +370,9 @@ private:
                 return;
             }
             if (entry.cmd != DBUS_CMD_VAR)
-                Broken(std::string("packet ") + LinkLibrary().cmd_name(entry.cmd) + " in the listing");
+                Broken(PacketFault::Unexpected, std::string("packet ") + LinkLibrary().cmd_name(entry.cmd) + " in the listing");
             if (contents.variables.size() == MaxListedVariables)
-                Broken("more than " + std::to_string(MaxListedVariables) + " variables in the listing");
+                Broken(PacketFault::TooManyEntries, "more than " + std::to_string(MaxListedVariables) + " variables in the listing");
             contents.variables.push_back(HeaderOf(entry.data));
             sendSimple(DBUS_CMD_ACK);
         }
@@ -472,11 +386,9 @@ private:
         // A calculator that has no such variable skips the request or ends
         // the exchange.
         if (answer.cmd == DBUS_CMD_SKP || answer.cmd == DBUS_CMD_EOT)
-            throw LinkError(LinkFailure::NoSuchProgram,
-                            "La calculatrice n'a pas de programme " + wanted.shownName() + ".",
-                            "the calculator has no program " + wanted.shownName());
+            throw LinkError(Problem(LinkFault::NoSuchProgram, wanted.shownName()));
         if (answer.cmd != DBUS_CMD_VAR)
-            Broken(std::string("packet ") + LinkLibrary().cmd_name(answer.cmd) + " where the variable header belongs");
+            Broken(PacketFault::Unexpected, std::string("packet ") + LinkLibrary().cmd_name(answer.cmd) + " where the variable header belongs");
         const CalculatorVariable header = HeaderOf(answer.data);
         checkHeader(wanted, header);
         sendSimple(DBUS_CMD_ACK);
@@ -485,7 +397,7 @@ private:
         std::size_t total = header.size;
         const LinkPacket data = receivePacket(header.size, &total);
         if (data.cmd != DBUS_CMD_XDP)
-            Broken(std::string("packet ") + LinkLibrary().cmd_name(data.cmd) + " where the data belongs");
+            Broken(PacketFault::Unexpected, std::string("packet ") + LinkLibrary().cmd_name(data.cmd) + " where the data belongs");
         sendSimple(DBUS_CMD_ACK);
         checkData(header, data.data);
         return data.data;
@@ -498,29 +410,14 @@ private:
             const std::size_t piece = std::min<std::size_t>(512, bytes.size() - at);
             write(std::vector<uint8_t>(bytes.begin() + long(at), bytes.begin() + long(at + piece)));
             at += piece;
-            if (m_options.progress)
-                m_options.progress(std::min(total, at > dataStart ? at - dataStart : 0), total);
+            if (m_io.progress)
+                m_io.progress(std::min(total, at > dataStart ? at - dataStart : 0), total);
         }
     }
 
-    [[noreturn]] static void Refused(const std::string &name, const std::string &why, const std::string &hint,
-                                     const std::string &english)
+    [[noreturn]] static void Refused(LinkFault fault, const std::string &name, int code = 0)
     {
-        throw LinkError(LinkFailure::Refused, "La calculatrice refuse le programme " + name + " : " + why + ". " + hint,
-                        "the calculator refused " + name + ": " + english);
-    }
-    [[noreturn]] static void MemoryFull(const std::string &name)
-    {
-        Refused(name, "sa mémoire est pleine",
-                "Libérez de la mémoire sur la calculatrice (ou archivez des programmes) et réessayez.",
-                "its memory is full (free some memory, or archive programs, and try again)");
-    }
-    [[noreturn]] static void WillNotReplace(const std::string &name)
-    {
-        Refused(name, "elle ne remplace pas le programme de ce nom qu'elle contient déjà (archivé ou verrouillé)",
-                "Désarchivez ou supprimez ce programme sur la calculatrice et réessayez.",
-                "it will not replace the program of that name it holds (archived or locked; unarchive or delete "
-                "it and try again)");
+        throw LinkError(Problem(fault, name, code));
     }
 
     void sendLinkProtocol(const std::string &name, const std::vector<uint8_t> &data)
@@ -536,13 +433,15 @@ private:
             sendSimple(DBUS_CMD_ACK);
             const int code = answer.data.empty() ? -1 : answer.data[0];
             if (code == DBUS_REJ_MEMORY)
-                MemoryFull(name);
+                Refused(LinkFault::MemoryFull, name);
             if (code == DBUS_REJ_SKIP)
-                WillNotReplace(name);
-            Refused(name, "code de refus " + std::to_string(code), "Réessayez.", "refusal code " + std::to_string(code));
+                Refused(LinkFault::WillNotReplace, name);
+            if (code == DBUS_REJ_EXIT)
+                Refused(LinkFault::StoppedOnCalculator, name);
+            Refused(LinkFault::RefusalCode, name, code);
         }
         if (answer.cmd != DBUS_CMD_CTS)
-            Broken(std::string("packet ") + LinkLibrary().cmd_name(answer.cmd) + " where a clear to send belongs");
+            Broken(PacketFault::Unexpected, std::string("packet ") + LinkLibrary().cmd_name(answer.cmd) + " where a clear to send belongs");
         sendSimple(DBUS_CMD_ACK);
         std::vector<uint8_t> packet{ComputerToCalculator, DBUS_CMD_XDP, uint8_t(data.size() & 0xff),
                                     uint8_t(data.size() >> 8)};
@@ -614,9 +513,9 @@ private:
         packet.type = header[4];
         const uint32_t limit = packet.type == DUSB_RPKT_VIRT_DATA || packet.type == DUSB_RPKT_VIRT_DATA_LAST ? m_rawMax : 4;
         if (packet.type < DUSB_RPKT_BUF_SIZE_REQ || packet.type > DUSB_RPKT_VIRT_DATA_ACK)
-            Broken("a raw packet of type " + std::to_string(packet.type));
+            Broken(PacketFault::Unexpected, "a raw packet of type " + std::to_string(packet.type));
         if (size > limit)
-            Broken("a raw packet of " + std::to_string(size) + " bytes where at most " + std::to_string(limit)
+            Broken(PacketFault::Oversized, "a raw packet of " + std::to_string(size) + " bytes where at most " + std::to_string(limit)
                    + " belong");
         packet.data.resize(size);
         read(packet.data.data(), size);
@@ -630,10 +529,10 @@ private:
         RawPacket packet = receiveRaw();
         if (packet.type == DUSB_RPKT_BUF_SIZE_REQ) {
             if (packet.data.size() != 4)
-                Broken("a packet size request of " + std::to_string(packet.data.size()) + " bytes");
+                Broken(PacketFault::Malformed, "a packet size request of " + std::to_string(packet.data.size()) + " bytes");
             const uint32_t asked = Read32(packet.data.data());
             if (asked < RawMin || asked > RawMax)
-                Broken("a packet size of " + std::to_string(asked) + " bytes");
+                Broken(asked < RawMin ? PacketFault::BufferSizeTooSmall : PacketFault::BufferSizeTooLarge, "a packet size of " + std::to_string(asked) + " bytes");
             std::vector<uint8_t> size;
             Push32(size, asked);
             sendRaw(DUSB_RPKT_BUF_SIZE_ALLOC, size);
@@ -641,7 +540,7 @@ private:
             packet = receiveRaw();
         }
         if (packet.type != DUSB_RPKT_VIRT_DATA_ACK || packet.data.size() != 2)
-            Broken("a raw packet of type " + std::to_string(packet.type) + " where an acknowledgement belongs");
+            Broken(PacketFault::Unexpected, "a raw packet of type " + std::to_string(packet.type) + " where an acknowledgement belongs");
     }
 
     void sendVirtual(uint16_t type, const std::vector<uint8_t> &data)
@@ -675,7 +574,7 @@ private:
             if (packet.type != DUSB_VPKT_DELAY_ACK)
                 return packet;
             if (delays == DelaysMax)
-                Broken("more than " + std::to_string(DelaysMax) + " requests to wait");
+                Broken(PacketFault::Unexpected, "more than " + std::to_string(DelaysMax) + " requests to wait");
         }
     }
 
@@ -683,35 +582,35 @@ private:
     {
         RawPacket raw = receiveRaw();
         if (raw.type != DUSB_RPKT_VIRT_DATA && raw.type != DUSB_RPKT_VIRT_DATA_LAST)
-            Broken("a raw packet of type " + std::to_string(raw.type) + " where data belongs");
+            Broken(PacketFault::Unexpected, "a raw packet of type " + std::to_string(raw.type) + " where data belongs");
         if (raw.data.size() < 6)
-            Broken("a virtual packet of " + std::to_string(raw.data.size()) + " bytes");
+            Broken(PacketFault::CutShort, "a virtual packet of " + std::to_string(raw.data.size()) + " bytes");
         VirtualPacket packet;
         const uint32_t size = Read32(raw.data.data());
         packet.type = uint16_t(raw.data[4] << 8 | raw.data[5]);
         const uint32_t limit = packet.type == DUSB_VPKT_DELAY_ACK ? 4 : maxSize;
         if (size > limit)
-            Broken("a virtual packet of " + std::to_string(size) + " bytes where at most " + std::to_string(limit)
+            Broken(PacketFault::Oversized, "a virtual packet of " + std::to_string(size) + " bytes where at most " + std::to_string(limit)
                    + " belong");
         packet.data.reserve(size);
         packet.data.insert(packet.data.end(), raw.data.begin() + 6, raw.data.end());
         for (;;) {
             if (packet.data.size() > size)
-                Broken("a virtual packet longer than the " + std::to_string(size) + " bytes it announced");
+                Broken(PacketFault::BeyondAnnounced, "a virtual packet longer than the " + std::to_string(size) + " bytes it announced");
             sendRaw(DUSB_RPKT_VIRT_DATA_ACK, {0xE0, 0x00});
-            if (progressTotal && m_options.progress)
-                m_options.progress(packet.data.size(), *progressTotal);
+            if (progressTotal && m_io.progress)
+                m_io.progress(packet.data.size(), *progressTotal);
             if (raw.type == DUSB_RPKT_VIRT_DATA_LAST)
                 break;
             if (packet.data.size() == size)
-                Broken("a virtual packet that goes on after its " + std::to_string(size) + " bytes");
+                Broken(PacketFault::BeyondAnnounced, "a virtual packet that goes on after its " + std::to_string(size) + " bytes");
             raw = receiveRaw();
             if (raw.type != DUSB_RPKT_VIRT_DATA && raw.type != DUSB_RPKT_VIRT_DATA_LAST)
-                Broken("a raw packet of type " + std::to_string(raw.type) + " inside a virtual packet");
+                Broken(PacketFault::Unexpected, "a raw packet of type " + std::to_string(raw.type) + " inside a virtual packet");
             packet.data.insert(packet.data.end(), raw.data.begin(), raw.data.end());
         }
         if (packet.data.size() != size)
-            Broken("a virtual packet of " + std::to_string(packet.data.size()) + " bytes where it announced "
+            Broken(PacketFault::CutShort, "a virtual packet of " + std::to_string(packet.data.size()) + " bytes where it announced "
                    + std::to_string(size));
         return packet;
     }
@@ -723,16 +622,16 @@ private:
         sendRaw(DUSB_RPKT_BUF_SIZE_REQ, size);
         const RawPacket alloc = receiveRaw();
         if (alloc.type != DUSB_RPKT_BUF_SIZE_ALLOC || alloc.data.size() != 4)
-            Broken("no packet size in answer");
+            Broken(PacketFault::Unexpected, "no packet size in answer");
         const uint32_t agreed = Read32(alloc.data.data());
         if (agreed < RawMin || agreed > RawMax)
-            Broken("a packet size of " + std::to_string(agreed) + " bytes");
+            Broken(agreed < RawMin ? PacketFault::BufferSizeTooSmall : PacketFault::BufferSizeTooLarge, "a packet size of " + std::to_string(agreed) + " bytes");
         m_rawMax = agreed;
         // The normal mode, as the libraries set it.
         sendVirtual(DUSB_VPKT_PING, {0, 3, 0, 1, 0, 0, 0, 0, 0x07, 0xd0});
         const VirtualPacket answer = receiveVirtual(VirtualHeaderMax);
         if (answer.type != DUSB_VPKT_MODE_SET)
-            Broken("no answer to the mode set");
+            Broken(PacketFault::Unexpected, "no answer to the mode set");
     }
 
     static uint32_t ErrorCode(const VirtualPacket &packet)
@@ -747,7 +646,7 @@ private:
         std::size_t j = 0;
         auto need = [&](std::size_t count) {
             if (j + count > data.size())
-                Broken("a variable header cut short");
+                Broken(PacketFault::Malformed, "a variable header cut short");
         };
         need(1);
         const std::size_t folder = data[j++];
@@ -758,13 +657,13 @@ private:
         need(1);
         const std::size_t nameLength = data[j++];
         if (nameLength > 8)
-            Broken("a name of " + std::to_string(nameLength) + " bytes");
+            Broken(PacketFault::Malformed, "a name of " + std::to_string(nameLength) + " bytes");
         CalculatorVariable variable;
         if (nameLength) {
             need(nameLength + 1);
             variable.name.assign(reinterpret_cast<const char *>(data.data() + j), nameLength);
             if (data[j + nameLength] != 0)
-                Broken("a name without its end");
+                Broken(PacketFault::Malformed, "a name without its end");
             j += nameLength + 1;
         }
         need(2);
@@ -795,7 +694,7 @@ private:
             j += size;
         }
         if (!sized || !typed)
-            Broken("a variable header without its size or type");
+            Broken(PacketFault::Malformed, "a variable header without its size or type");
         if (announced)
             *announced = variable.size;
         return variable;
@@ -817,11 +716,11 @@ private:
             if (entry.type == DUSB_VPKT_EOT)
                 break;
             if (entry.type == DUSB_VPKT_ERROR)
-                Broken("error code " + std::to_string(ErrorCode(entry)) + " in the listing");
+                Broken(PacketFault::Unexpected, "error code " + std::to_string(ErrorCode(entry)) + " in the listing");
             if (entry.type != DUSB_VPKT_VAR_HDR)
-                Broken("a packet of type " + std::to_string(entry.type) + " in the listing");
+                Broken(PacketFault::Unexpected, "a packet of type " + std::to_string(entry.type) + " in the listing");
             if (contents.variables.size() == MaxListedVariables)
-                Broken("more than " + std::to_string(MaxListedVariables) + " variables in the listing");
+                Broken(PacketFault::TooManyEntries, "more than " + std::to_string(MaxListedVariables) + " variables in the listing");
             contents.variables.push_back(UsbHeaderOf(entry.data));
         }
         // The free memory, asked for apart.
@@ -830,7 +729,7 @@ private:
         sendVirtual(DUSB_VPKT_PARM_REQ, parameters);
         const VirtualPacket answer = receiveVirtual(VirtualHeaderMax);
         if (answer.type != DUSB_VPKT_PARM_DATA)
-            Broken("no free memory in answer");
+            Broken(PacketFault::Unexpected, "no free memory in answer");
         const std::vector<uint8_t> &d = answer.data;
         std::size_t j = 2;
         const unsigned count = d.size() >= 2 ? unsigned(d[0] << 8 | d[1]) : 0;
@@ -841,11 +740,11 @@ private:
             if (unknown)
                 continue;
             if (j + 2 > d.size())
-                Broken("a free memory answer cut short");
+                Broken(PacketFault::Malformed, "a free memory answer cut short");
             const std::size_t size = d[j] << 8 | d[j + 1];
             j += 2;
             if (j + size > d.size())
-                Broken("a free memory answer cut short");
+                Broken(PacketFault::Malformed, "a free memory answer cut short");
             if (size == 8) {
                 const uint32_t value = Read32(d.data() + j + 4);
                 (id == DUSB_PID_FREE_RAM ? contents.freeRam : contents.freeArchive) = value;
@@ -872,20 +771,18 @@ private:
         sendVirtual(DUSB_VPKT_VAR_REQ, request);
         const VirtualPacket answer = receiveVirtual(VirtualHeaderMax);
         if (answer.type == DUSB_VPKT_ERROR || answer.type == DUSB_VPKT_EOT)
-            throw LinkError(LinkFailure::NoSuchProgram,
-                            "La calculatrice n'a pas de programme " + wanted.shownName() + ".",
-                            "the calculator has no program " + wanted.shownName());
+            throw LinkError(Problem(LinkFault::NoSuchProgram, wanted.shownName()));
         if (answer.type != DUSB_VPKT_VAR_HDR)
-            Broken("a packet of type " + std::to_string(answer.type) + " where the variable header belongs");
+            Broken(PacketFault::Unexpected, "a packet of type " + std::to_string(answer.type) + " where the variable header belongs");
         uint32_t announced = 0;
         const CalculatorVariable header = UsbHeaderOf(answer.data, &announced);
         checkHeader(wanted, header);
         std::size_t total = announced;
         const VirtualPacket data = receiveVirtual(std::min<uint32_t>(announced, VirtualDataMax), &total);
         if (data.type == DUSB_VPKT_ERROR)
-            Broken("error code " + std::to_string(ErrorCode(data)) + " in place of the data");
+            Broken(PacketFault::Unexpected, "error code " + std::to_string(ErrorCode(data)) + " in place of the data");
         if (data.type != DUSB_VPKT_VAR_CNTS)
-            Broken("a packet of type " + std::to_string(data.type) + " where the data belongs");
+            Broken(PacketFault::Unexpected, "a packet of type " + std::to_string(data.type) + " where the data belongs");
         checkData(header, data.data);
         return data.data;
     }
@@ -919,8 +816,8 @@ private:
                     std::vector<uint8_t>(all.begin() + long(at), all.begin() + long(at + piece)));
             expectRawAck();
             at += piece;
-            if (m_options.progress)
-                m_options.progress(std::min(data.size(), at > 6 ? at - 6 : 0), data.size());
+            if (m_io.progress)
+                m_io.progress(std::min(data.size(), at > 6 ? at - 6 : 0), data.size());
         }
         expectDataAck(name);
         sendVirtual(DUSB_VPKT_EOT, {});
@@ -932,13 +829,13 @@ private:
         if (answer.type == DUSB_VPKT_ERROR) {
             const uint32_t code = ErrorCode(answer);
             if (code == 0x000c)
-                MemoryFull(name);
+                Refused(LinkFault::MemoryFull, name);
             if (code == 0x0012)
-                WillNotReplace(name);
-            Refused(name, "code d'erreur " + std::to_string(code), "Réessayez.", "error code " + std::to_string(code));
+                Refused(LinkFault::WillNotReplace, name);
+            Refused(LinkFault::RefusalError, name, int(code));
         }
         if (answer.type != DUSB_VPKT_DATA_ACK)
-            Broken("a packet of type " + std::to_string(answer.type) + " where a clear to send belongs");
+            Broken(PacketFault::Unexpected, "a packet of type " + std::to_string(answer.type) + " where a clear to send belongs");
     }
 
     // --- What both protocols check.
@@ -946,26 +843,27 @@ private:
     static void checkHeader(const CalculatorVariable &wanted, const CalculatorVariable &header)
     {
         if (header.name != wanted.name)
-            Broken("variable " + header.shownName() + " in place of " + wanted.shownName());
+            Broken(PacketFault::OtherVariable, "variable " + header.shownName() + " in place of " + wanted.shownName());
         if (header.type != wanted.type)
-            Broken("a variable of type " + std::to_string(header.type) + " in place of "
+            Broken(PacketFault::OtherVariable, "a variable of type " + std::to_string(header.type) + " in place of "
                    + std::to_string(wanted.type));
         if (header.size != wanted.size)
-            Broken(std::to_string(header.size) + " bytes announced for " + wanted.shownName() + ", which the listing gave as "
+            Broken(PacketFault::SizeMismatch, std::to_string(header.size) + " bytes announced for " + wanted.shownName() + ", which the listing gave as "
                    + std::to_string(wanted.size));
     }
 
     static void checkData(const CalculatorVariable &header, const std::vector<uint8_t> &data)
     {
         if (data.size() != header.size)
-            Broken(std::to_string(data.size()) + " bytes received where " + std::to_string(header.size) + " were announced");
+            Broken(PacketFault::SizeMismatch, std::to_string(data.size()) + " bytes received where " + std::to_string(header.size) + " were announced");
         // A program's data starts with its size word, which counts the rest.
         if (header.isProgram() && (data.size() < 2 || std::size_t(data[0] | data[1] << 8) + 2 != data.size()))
-            Broken("a program whose size word does not count its bytes");
+            Broken(PacketFault::SizeMismatch, "a program whose size word does not count its bytes");
     }
 
-    TransferOptions m_options;
-    std::lock_guard<std::mutex> m_lock;
+    const linkpipe::TransferRequest &m_request;
+    SessionIo &m_io;
+    std::chrono::milliseconds m_silence;
     CableHandle *m_cable = nullptr;
     bool m_usb = false;
     bool m_heardAnything = false;
@@ -974,10 +872,57 @@ private:
     Clock::time_point m_lastHeard = Clock::now();
 };
 
-CalculatorSession::CalculatorSession(const TransferOptions &options) : m_wire(std::make_unique<Wire>(options)) {}
-CalculatorSession::~CalculatorSession() = default;
+ProgramExchange::ProgramExchange(const linkpipe::TransferRequest &request, SessionIo &io)
+    : m_wire(std::make_unique<Wire>(request, io))
+{
+}
+ProgramExchange::~ProgramExchange() = default;
 
-const std::string &CalculatorSession::calculator() const { return m_wire->calculator(); }
-CalculatorContents CalculatorSession::list() { return m_wire->list(); }
-std::vector<uint8_t> CalculatorSession::receive(const CalculatorVariable &variable) { return m_wire->receive(variable); }
-void CalculatorSession::send(const ProtectedProgram &program) { m_wire->send(program); }
+const std::string &ProgramExchange::calculator() const { return m_wire->calculator(); }
+CalculatorContents ProgramExchange::list() { return m_wire->list(); }
+std::vector<uint8_t> ProgramExchange::receive(const CalculatorVariable &variable) { return m_wire->receive(variable); }
+void ProgramExchange::send(const std::string &name, const std::vector<uint8_t> &bytes) { m_wire->send(name, bytes); }
+
+namespace {
+
+// Only a program the size of a track's program is brought in with a listing.
+bool TrackSized(const CalculatorVariable &variable)
+{
+    return variable.isProgram() && variable.size == 2103 + 2;
+}
+
+} // namespace
+
+void RunTransfer(const linkpipe::TransferRequest &request, SessionIo &io,
+                 const std::function<void(const std::string &frame)> &frame)
+{
+    ProgramExchange exchange(request, io);
+    if (request.operation == linkpipe::Operation::SendMany) {
+        for (std::size_t i = 0; i < request.programs.size(); ++i) {
+            exchange.send(request.programs[i].name, request.programs[i].bytes);
+            frame(linkpipe::EncodeSentOne(i));
+        }
+        frame(linkpipe::EncodeDone(exchange.calculator()));
+        return;
+    }
+    const CalculatorContents contents = exchange.list();
+    frame(linkpipe::EncodeListing(contents));
+    bool found = false;
+    for (std::size_t i = 0; i < contents.variables.size(); ++i) {
+        const CalculatorVariable &variable = contents.variables[i];
+        const bool named = request.operation == linkpipe::Operation::Receive && !request.name.empty();
+        if (named ? (found || !variable.isProgram() || variable.name != request.name) : !TrackSized(variable))
+            continue;
+        found = true;
+        frame(linkpipe::EncodeVariable(i, exchange.receive(variable)));
+    }
+    if (request.operation == linkpipe::Operation::Receive && !request.name.empty() && !found) {
+        CalculatorVariable missing;
+        missing.name = request.name;
+        LinkProblem problem;
+        problem.fault = LinkFault::NoSuchProgram;
+        problem.program = missing.shownName();
+        throw LinkError(std::move(problem));
+    }
+    frame(linkpipe::EncodeDone(exchange.calculator()));
+}
