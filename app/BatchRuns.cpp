@@ -5,15 +5,15 @@
 #include "app/ProgramMessages.h"
 #include "app/TrackInput.h"
 #include "link/CalculatorLink.h"
-#include "link/ProgramToSend.h"
-#include "packer/ListingCheck.h"
 #include "packer/ProgramFile.h"
 #include "platform/AsmScript.h"
 #include "platform/LineBuffer.h"
 #include "testdrive/CheckpointWatch.h"
 #include "track/Export.h"
 #include "track/ExportBlock.h"
+#include "track/TileSheet.h"
 #include "track/TrackFile.h"
+#include "track/TrackProgram.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -94,26 +94,25 @@ ExitStatus StatusOfLinkFailure(LinkFailure failure)
     return ExitLinkBroken;
 }
 
-// What the listing check refuses in the listing written, named by what its
-// lines hold ("VLTRACK1.asm:32: map cell column 0, row 2 holds 300"); empty
-// when it refuses nothing of the track.
-QString RefusedTrackContent(const QString &slot, const LineBuffer &listing, const LimitedTrack &track)
+// The values of the track that no byte of the listing can hold, named by
+// the listing's lines ("VLTRACK1.asm:32: map cell column 0, row 2 holds
+// 300"); empty when every value fits a byte.
+QString ValuesWithoutAByte(const QString &slot, const LimitedTrack &track)
 {
     constexpr int MostNamed = 8;
-    const QByteArray text = listing.toFileBytes();
     QStringList named;
     int more = 0;
-    for (const ListingProblem &problem : CheckListing(std::string_view(text.constData(), std::size_t(text.size())))) {
-        const ListingLine content = ListingLineContent(problem.line);
+    for (int line = 1; line <= ListingLineCount; ++line) {
+        const ListingLine content = ListingLineContent(line);
         QStringList what;
         for (int i = content.first; i < content.first + content.count; ++i) {
             if (content.kind == ListingLine::Kind::MapCells) {
                 const int32_t code = track.map.read(i, content.row).value_or(0);
-                if (code < 0 || code > 255)
+                if (!HasTile(code))
                     what << QStringLiteral("map cell column %1, row %2 holds %3").arg(i).arg(content.row).arg(code);
             } else if (content.kind == ListingLine::Kind::Numbers) {
                 const int32_t value = track.numbers[i];
-                if (value < 0 || value > 255)
+                if (!FitsListingByte(value))
                     what << QStringLiteral("%1 is %2").arg(NumberName(i)).arg(value);
             }
         }
@@ -123,7 +122,7 @@ QString RefusedTrackContent(const QString &slot, const LineBuffer &listing, cons
             ++more;
             continue;
         }
-        named << QStringLiteral("%1:%2: %3").arg(ListingFileName(slot)).arg(problem.line).arg(what.join(u", "));
+        named << QStringLiteral("%1:%2: %3").arg(ListingFileName(slot)).arg(line).arg(what.join(u", "));
     }
     if (more > 0)
         named << QStringLiteral("and %1 more lines").arg(more);
@@ -167,7 +166,7 @@ int RunExport(const QString &slot, const QString &folder, QTextStream &err)
         } catch (const CommandFailure &failure) {
             // asm.bat refused the listing: the cells of the map (or the
             // numbers) behind the lines it refused are named too.
-            const QString refused = failure.status() == ExitScriptFailed ? RefusedTrackContent(slot, buffer, track)
+            const QString refused = failure.status() == ExitScriptFailed ? ValuesWithoutAByte(slot, track)
                                                                            : QString();
             if (refused.isEmpty())
                 throw;
@@ -206,7 +205,7 @@ int RunImport(const QString &file, const QString &folder, QTextStream &err)
 {
     return RunReported(err, [&] {
         // The file is named from where the program was started.
-        const ImportedTrack imported = ReadTrackProgram(file);
+        const TrackProgram imported = ReadTrackProgram(file);
         EnterFolder(folder);
         const LimitedTrack track = LimitTrack(imported.track);
         LineBuffer buffer;
@@ -224,16 +223,10 @@ int RunSend(const Command &command, QTextStream &err)
         QString path = command.file;
         if (path.isEmpty()) {
             EnterFolder(command.folder);
-            path = command.slot + QStringLiteral(".8xp");
+            path = ProgramFileName(command.slot);
         }
         // Checked before any link is opened.
-        ProtectedProgram program;
-        try {
-            program = ReadProgramToSend(path);
-        } catch (const ProgramFileError &error) {
-            throw CommandFailure(error.kind() == ProgramFileError::Unreadable ? ExitInput : ExitNotATrack,
-                                 error.detailed());
-        }
+        const ProtectedProgram program = ReadTrackProgram(path).program;
         SendOptions options;
         if (!command.cable.isEmpty())
             options.cable = *LinkCableNamed(command.cable.toStdString());

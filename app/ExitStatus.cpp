@@ -1,7 +1,11 @@
 #include "app/ExitStatus.h"
 
+#include "track/TrackProgram.h"
+
 ExitStatus StatusOf(const std::exception &failure) noexcept
 {
+    if (const auto *program = dynamic_cast<const TrackProgramError *>(&failure))
+        return program->kind() == TrackProgramError::Kind::Unreadable ? ExitInput : ExitNotATrack;
     const auto *command = dynamic_cast<const CommandFailure *>(&failure);
     return command ? command->status() : ExitOtherFailure;
 }

@@ -64,7 +64,8 @@ private:
 };
 
 // The status a failure ends the program with: its own for a CommandFailure,
-// else ExitOtherFailure.
+// ExitInput or ExitNotATrack for a program file not taken as a track (by its
+// kind), else ExitOtherFailure.
 ExitStatus StatusOf(const std::exception &failure) noexcept;
 
 // The lines of --help that list the exit statuses, from ExitStatusTable.

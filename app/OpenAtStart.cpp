@@ -2,6 +2,7 @@
 
 #include "app/ProgramMessages.h"
 #include "app/TrackInput.h"
+#include "track/TrackProgram.h"
 #include "platform/FileAccess.h"
 #include "platform/SystemNames.h"
 #include "platform/widgets/ErrorBox.h"
@@ -118,7 +119,7 @@ void OpenTrackFile(TForm1 &form, const QString &path)
 
 void OpenProgramFile(TForm1 &form, const QString &path)
 {
-    const ImportedTrack imported = ReadTrackProgram(path);
+    const TrackProgram imported = ReadTrackProgram(path);
     EnterFolderOf(path);
     SelectSlot(form, imported.slot);
     // As "Load" applies a track file, the cursor readout aside: a program

@@ -27,13 +27,3 @@ LimitedTrack ReadSlotTrack(const QString &slot);
 // Enters the folder of the runs (nothing for an empty name).
 // CommandFailure ExitInput when it cannot be entered.
 void EnterFolder(const QString &folder);
-
-// The track of a calculator program file and its slot: the program's name
-// where it is one of the 36 slots, else the first slot.
-struct ImportedTrack {
-    QString slot;
-    LoadedTrack track;
-};
-// CommandFailure ExitInput when the file cannot be read, ExitNotATrack when
-// it holds no exported track.
-ImportedTrack ReadTrackProgram(const QString &path);

@@ -273,7 +273,7 @@ std::unique_ptr<FileContent, ContentDeleter> ProgramContent(const ProtectedProgr
 {
     const LinkFunctions &link = LinkLibrary();
     std::unique_ptr<FileContent, ContentDeleter> content(link.content_create(model));
-    const std::size_t size = program.bytes.size() + 2;
+    const std::size_t size = program.dataBytes();
     VarEntry *entry = content ? link.entry_create(static_cast<uint32_t>(size)) : nullptr;
     if (!entry)
         throw LinkError(LinkFailure::LinkBroken, "Mémoire insuffisante pour préparer l'envoi.");
@@ -395,7 +395,7 @@ SendReport SendProgram(const ProtectedProgram &program, const SendOptions &optio
             ThrowCancelled(program.name, file);
         SendState state;
         state.options = &options;
-        state.total = program.bytes.size() + 2;
+        state.total = program.dataBytes();
         CalcUpdate update = QuietUpdate();
 
         if (candidate.cable == CABLE_TIE) {

@@ -64,7 +64,7 @@ namespace {
 
 [[noreturn]] void CannotWrite(const std::string &path, const std::string &why)
 {
-    throw std::runtime_error("cannot write " + path + ": " + why);
+    throw ProgramWriteFailure("cannot write " + path + ": " + why);
 }
 
 std::string SystemError(const char *what)
@@ -130,7 +130,7 @@ void WriteProtectedProgram(const std::string &path, const std::string &name, std
     std::snprintf(content->comment, sizeof content->comment, "Vellomar track %s", name.c_str());
 
     // A program's variable data starts with its size word, low byte first.
-    const std::size_t size = bytes.size() + 2;
+    const std::size_t size = bytes.size() + ProgramSizeWordBytes;
     VarEntry *entry = TiFilesLibrary().ve_create_alloc_data(static_cast<uint32_t>(size));
     if (!entry)
         throw std::runtime_error("out of memory");
@@ -180,19 +180,22 @@ void WriteProtectedProgram(const std::string &path, const std::string &name, std
         failure = SystemError("the file cannot be closed");
     if (!failure.empty())
         CannotWrite(path, failure);
+    bool same = false;
     try {
-        if (ReadFileBytes(partial) != file)
-            CannotWrite(path, "the written file reads back different");
-    } catch (const std::runtime_error &error) {
-        if (std::string(error.what()).rfind("cannot write ", 0) == 0)
-            throw;
+        same = ReadFileBytes(partial) == file;
+    } catch (const ProgramFileProblem &error) {
         CannotWrite(path, std::string("the written file does not read back (") + error.what() + ")");
     }
+    if (!same)
+        CannotWrite(path, "the written file reads back different");
     if (::rename(partial.c_str(), path.c_str()) != 0)
         CannotWrite(path, SystemError("it cannot take its name"));
     cleanUp.done = true;
+    // From here the new file bears the name: a failure is no longer one that
+    // leaves the earlier file.
     if (!SyncFolderOf(path))
-        CannotWrite(path, SystemError("its folder cannot be synced to the disk"));
+        throw ProgramNotSynced(path + " is written whole, but " + SystemError("its folder cannot be synced to the disk")
+                               + ": it may not survive a power cut");
 }
 
 namespace {
@@ -216,8 +219,8 @@ std::string Hex(unsigned value)
 
 [[noreturn]] void NoProgramFile(const std::string &path, const std::string &why, const std::string &detail = {})
 {
-    throw ProgramFileRefused(path + " is not a calculator program file (" + why + ")"
-                             + (detail.empty() ? std::string() : ": " + detail));
+    throw ProgramFileRefused(path, " is not a calculator program file (" + why + ")"
+                                       + (detail.empty() ? std::string() : ": " + detail));
 }
 
 // Closes a descriptor when it goes out of scope.
@@ -233,22 +236,15 @@ struct FileVariable {
     std::span<const uint8_t> data;
 };
 
-// The whole file, read through one descriptor; a named pipe or a device is
-// refused without waiting on it.
-std::vector<uint8_t> ReadFileBytes(const std::string &path)
+ProgramFileUnreadable Unreadable(const std::string &path, const std::string &why)
 {
-    const auto unreadable = [&](const std::string &why) {
-        return ProgramFileUnreadable(path + " is not a calculator program file (it cannot be read: " + why + ")");
-    };
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        throw unreadable(std::strerror(errno));
-    const Closer closer{fd};
-    struct stat status {};
-    if (::fstat(fd, &status) != 0)
-        throw unreadable(std::strerror(errno));
-    if (!S_ISREG(status.st_mode))
-        throw unreadable("it is no regular file");
+    return ProgramFileUnreadable(path, " is not a calculator program file (it cannot be read: " + why + ")");
+}
+
+// The rest of an open regular file, at most one byte more than any program
+// file.
+std::vector<uint8_t> ReadDescriptorBytes(int fd, const std::string &path)
+{
     std::vector<uint8_t> bytes;
     uint8_t chunk[16384];
     for (;;) {
@@ -256,14 +252,30 @@ std::vector<uint8_t> ReadFileBytes(const std::string &path)
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
-            throw unreadable(std::strerror(errno));
+            throw Unreadable(path, std::strerror(errno));
         if (got == 0)
             return bytes;
         bytes.insert(bytes.end(), chunk, chunk + got);
         if (bytes.size() > MaxProgramFileBytes)
-            throw ProgramFileRefused(path + " is not a calculator program file (it is larger than any, over "
-                                     + std::to_string(MaxProgramFileBytes) + " bytes)");
+            throw ProgramFileRefused(path, " is not a calculator program file (it is larger than any, over "
+                                               + std::to_string(MaxProgramFileBytes) + " bytes)");
     }
+}
+
+// The whole file, read through one descriptor; a named pipe or a device is
+// refused without waiting on it.
+std::vector<uint8_t> ReadFileBytes(const std::string &path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        throw Unreadable(path, std::strerror(errno));
+    const Closer closer{fd};
+    struct stat status {};
+    if (::fstat(fd, &status) != 0)
+        throw Unreadable(path, std::strerror(errno));
+    if (!S_ISREG(status.st_mode))
+        throw Unreadable(path, "it is no regular file");
+    return ReadDescriptorBytes(fd, path);
 }
 
 std::vector<uint8_t> LaidOutByLibrary(const std::string &path, FileContent *content)
@@ -289,14 +301,14 @@ std::vector<uint8_t> LaidOutByLibrary(const std::string &path, FileContent *cont
     // file beside the program file, removed again.
     const std::string scratch = path + "." + std::to_string(getpid()) + ".layout";
     const int code = TiFilesLibrary().file_write_regular(scratch.c_str(), content, nullptr);
-    try {
-        if (code != 0)
-            CannotWrite(path, LibraryMessage(code));
-        file = ReadFileBytes(scratch);
-    } catch (const std::runtime_error &error) {
+    if (code != 0) {
         ::unlink(scratch.c_str());
-        if (std::string(error.what()).rfind("cannot write ", 0) == 0)
-            throw;
+        CannotWrite(path, LibraryMessage(code));
+    }
+    try {
+        file = ReadFileBytes(scratch);
+    } catch (const ProgramFileProblem &error) {
+        ::unlink(scratch.c_str());
         CannotWrite(path, error.what());
     }
     ::unlink(scratch.c_str());
@@ -357,47 +369,32 @@ ProtectedProgram ProgramOfFileBytes(std::span<const uint8_t> file, const std::st
     }
 
     if (variables.size() != 1)
-        throw ProgramFileRefused(path + " holds " + std::to_string(variables.size()) + " variables, not one program");
+        throw ProgramFileRefused(path, " holds " + std::to_string(variables.size()) + " variables, not one program");
     const FileVariable &variable = variables.front();
     if (variable.type != ProtectedProgramType)
-        throw ProgramFileRefused(path + " holds a variable of type " + std::to_string(variable.type)
+        throw ProgramFileRefused(path, " holds a variable of type " + std::to_string(variable.type)
                                  + ", not a protected program (type 6)");
     if (variable.name.empty())
-        throw ProgramFileRefused(path + " holds a program without a name");
+        throw ProgramFileRefused(path, " holds a program without a name");
     if (variable.data.size() < 2)
-        throw ProgramFileRefused(path + " holds a program without its size");
+        throw ProgramFileRefused(path, " holds a program without its size");
     const std::size_t size = Word(variable.data, 0);
     if (size != variable.data.size() - 2)
-        throw ProgramFileRefused(path + " holds a program whose size word (" + std::to_string(size)
+        throw ProgramFileRefused(path, " holds a program whose size word (" + std::to_string(size)
                                  + ") disagrees with its " + std::to_string(variable.data.size() - 2) + " bytes");
     return {variable.name, std::vector<uint8_t>(variable.data.begin() + 2, variable.data.end())};
 }
 
 ProtectedProgram ReadProtectedProgram(const std::string &path)
 {
-    const std::vector<uint8_t> file = ReadFileBytes(path);
-    ProtectedProgram program = ProgramOfFileBytes(file, path);
+    // One open and one read: the checks are those a calculator makes of a
+    // file it is sent, on the bytes in memory.
+    return ProgramOfFileBytes(ReadFileBytes(path), path);
+}
 
-    // The calculator file library must read the same program from it.
-    InitLibrary();
-    if (!TiFilesLibrary().file_is_regular(path.c_str()))
-        NoProgramFile(path, "the calculator file library does not take it");
-    std::unique_ptr<FileContent, ContentDeleter> content(TiFilesLibrary().content_create_regular(CALC_NONE));
-    if (!content)
-        throw std::runtime_error("out of memory");
-    if (const int code = TiFilesLibrary().file_read_regular(path.c_str(), content.get()); code != 0) {
-        // The library has released the content itself.
-        content.release();
-        NoProgramFile(path, "it does not read whole");
-    }
-    if (content->model != CALC_TI83P && content->model != CALC_TI84P)
-        throw ProgramFileRefused(path + " is not a program file of the TI-83 Plus or TI-84 Plus");
-    const VarEntry *entry = content->num_entries == 1 ? content->entries[0] : nullptr;
-    if (!entry || entry->type != TI83p_ASM || entry->size != program.bytes.size() + 2 || !entry->data
-        || std::string(entry->name) != program.name
-        || !std::equal(program.bytes.begin(), program.bytes.end(), entry->data + 2))
-        NoProgramFile(path, "it changed while it was read");
-    return program;
+ProtectedProgram ReadProtectedProgram(int fd, const std::string &path)
+{
+    return ProgramOfFileBytes(ReadDescriptorBytes(fd, path), path);
 }
 
 void CheckExportedProgram(const std::string &path, const std::string &name, std::span<const uint8_t> bytes,
@@ -411,11 +408,11 @@ void CheckExportedProgram(const std::string &path, const std::string &name, std:
     if (error)
         throw ProgramFileUnreadable("cannot read " + path + ": " + error.message());
     if (written < notBefore)
-        throw ProgramFileRefused(path + " is older than the export: asm.bat left an earlier program file");
+        throw ProgramFileRefused(path, " is older than the export: asm.bat left an earlier program file");
     const ProtectedProgram program = ReadProtectedProgram(path);
     if (program.name != name)
-        throw ProgramFileRefused(path + " holds the program " + program.name + ", not " + name);
+        throw ProgramFileRefused(path, " holds the program " + program.name + ", not " + name);
     if (!std::equal(program.bytes.begin(), program.bytes.end(), bytes.begin(), bytes.end()))
-        throw ProgramFileRefused(path + " does not hold the exported track (" + std::to_string(program.bytes.size())
+        throw ProgramFileRefused(path, " does not hold the exported track (" + std::to_string(program.bytes.size())
                                  + " bytes that differ from its " + std::to_string(bytes.size()) + ")");
 }

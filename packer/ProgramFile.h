@@ -20,30 +20,70 @@ inline constexpr std::size_t MaxProgramBytes = 65535 - 17 - 2;
 // capital letter first, then capital letters and digits.
 bool IsProgramName(std::string_view name);
 
+// A program's variable data starts with its size word (two bytes, low byte
+// first) before the program's bytes.
+inline constexpr std::size_t ProgramSizeWordBytes = 2;
+
+// A program file that could not be written: nothing new bears its name (any
+// earlier file is as it was). The message names the file and says why.
+class ProgramWriteFailure : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The new program file bears its name, whole and synced, but its folder could
+// not be synced after the rename: it may not survive a power cut (the earlier
+// file may come back then).
+class ProgramNotSynced : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 // Writes `path` as a protected program named `name` holding `bytes`. The file
 // is written under a temporary name beside it and then renamed, so a failure
-// leaves any earlier file as it was. Throws std::runtime_error with a
-// message for the user.
+// leaves any earlier file as it was. Throws ProgramWriteFailure (or
+// std::runtime_error for a name or size no program takes), and
+// ProgramNotSynced when only the folder's sync after the rename failed.
 void WriteProtectedProgram(const std::string &path, const std::string &name, std::span<const uint8_t> bytes);
 
 // A protected program as a program file holds it.
 struct ProtectedProgram {
     std::string name;
     std::vector<uint8_t> bytes; // without the size word
+
+    // The variable's data as the calculator stores it: the size word, then the bytes.
+    std::size_t dataBytes() const noexcept { return bytes.size() + ProgramSizeWordBytes; }
+};
+
+// A program file the reader does not take. Its message is the file's name as
+// given (`file()`) followed by what is wrong (`rest()`), so a caller can name
+// the file otherwise (with its folder) without taking the message apart. A
+// message that does not start with the file's name has an empty `file()`.
+class ProgramFileProblem : public std::runtime_error {
+public:
+    explicit ProgramFileProblem(const std::string &message) : std::runtime_error(message), m_rest(message) {}
+    ProgramFileProblem(const std::string &file, const std::string &rest)
+        : std::runtime_error(file + rest), m_file(file), m_rest(rest) {}
+    const std::string &file() const noexcept { return m_file; }
+    const std::string &rest() const noexcept { return m_rest; }
+
+private:
+    std::string m_file;
+    std::string m_rest;
 };
 
 // A program file that cannot be read: missing, no regular file, or a read
 // that failed.
-class ProgramFileUnreadable : public std::runtime_error {
+class ProgramFileUnreadable : public ProgramFileProblem {
 public:
-    using std::runtime_error::runtime_error;
+    using ProgramFileProblem::ProgramFileProblem;
 };
 
 // A program file that reads but that a calculator would not take, or that
 // holds something else than one protected program.
-class ProgramFileRefused : public std::runtime_error {
+class ProgramFileRefused : public ProgramFileProblem {
 public:
-    using std::runtime_error::runtime_error;
+    using ProgramFileProblem::ProgramFileProblem;
 };
 
 // The largest program file: the 55-byte header, a data section of at most
@@ -59,11 +99,16 @@ inline constexpr std::size_t MaxProgramFileBytes = 55 + 65535 + 2;
 ProtectedProgram ProgramOfFileBytes(std::span<const uint8_t> file, const std::string &path);
 
 // Reads `path` as a program file of the TI-83 Plus family holding exactly one
-// protected program, as WriteProtectedProgram writes it: its bytes are
-// checked by ProgramOfFileBytes, and the calculator file library must read
-// the same program from it. Throws ProgramFileUnreadable when the file cannot
-// be read, ProgramFileRefused when it is no such program file.
+// protected program, as WriteProtectedProgram writes it: the file is opened
+// and read once, and its bytes are checked by ProgramOfFileBytes (the checks
+// a calculator makes; no library is loaded for it). Throws
+// ProgramFileUnreadable when the file cannot be read, ProgramFileRefused when
+// it is no such program file.
 ProtectedProgram ReadProtectedProgram(const std::string &path);
+
+// The same from a regular file already open for reading (read from where it
+// stands to its end); `path` only names it in the messages.
+ProtectedProgram ReadProtectedProgram(int fd, const std::string &path);
 
 // The check that the program file an export made is the export's own, as
 // the editor (window and command line) takes an export for done: the file is

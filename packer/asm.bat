@@ -5,8 +5,10 @@
 #
 # Tools: vellomar-pack (beside this script, else on PATH) and the Z80
 # assembler of Debian's binutils-z80 (on PATH). Problems go to stderr and end
-# the script with a non-zero status; SLOT.8xp is then removed, so no program
-# file of an earlier listing is taken for this one.
+# the script with a non-zero status. SLOT.8xp is written beside the old one
+# and renamed into place only when whole, so a failure leaves the last good
+# program file as it was (the editor's export tells it from a new one by its
+# time).
 set -eu
 
 fail() {
@@ -37,7 +39,6 @@ finish() {
     if [ -n "$work" ] && ! rm -rf "$work"; then
         echo "asm.bat: warning: cannot remove the work folder $work" >&2
     fi
-    [ "$status" -eq 0 ] || rm -f "$program"
     exit "$status"
 }
 trap finish EXIT

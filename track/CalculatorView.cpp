@@ -43,7 +43,7 @@ QRect DrawCalculatorView(QImage &view, const QImage &picture, const TrackMap &ma
             const int column = left / TileSize;
             const int right = std::min(drawn.right(), column * TileSize + TileSize - 1);
             const std::optional<int32_t> code = map.read(column, y / TileSize);
-            const bool hasTile = !code || (*code >= 0 && *code <= 255);
+            const bool hasTile = !code || HasTile(*code);
             if (hasTile)
                 std::transform(in + left, in + right + 1, out + left, CalculatorColour);
             else

@@ -43,6 +43,11 @@ QString ListingFileName(const QString &slot)
     return slot + QStringLiteral(".asm");
 }
 
+QString ProgramFileName(const QString &slot)
+{
+    return slot + QStringLiteral(".8xp");
+}
+
 QString ListingTitleLine(const QString &title)
 {
     const QByteArray bytes = TitleBlockBytesOf(title);

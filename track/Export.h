@@ -12,6 +12,8 @@
 // companion script asm.bat is started.
 
 QString ListingFileName(const QString &slot);
+// The calculator program file asm.bat makes of the listing: "<slot>.8xp".
+QString ProgramFileName(const QString &slot);
 
 // Line 1: ".db \"<title>\"" and ",0" until the title block is 22 bytes.
 // A title over 21 characters is cut; a double quote, a control character or
@@ -31,6 +33,11 @@ struct ListingLine {
     int row = 0;   // MapCells
 };
 ListingLine ListingLineContent(int line);
+inline constexpr int ListingLineCount = 181;
+
+// Whether a number is written as a byte that stands for itself: 0..255 (the
+// calculator's assembler wraps any other, so asm.bat refuses it).
+constexpr bool FitsListingByte(int32_t value) noexcept { return value >= 0 && value <= 255; }
 
 // The export up to the written listing, without starting the script (the
 // command line runs the script itself and waits for it).

@@ -39,7 +39,7 @@ QRect PaintCell(QImage &picture, int x, int y, int32_t code, const QImage &sheet
     if (x < 0 || y < 0 || int64_t(x) * TileSize >= picture.width() || int64_t(y) * TileSize >= picture.height())
         return QRect();
     const QRect cell = QRect(x * TileSize, y * TileSize, TileSize, TileSize).intersected(picture.rect());
-    if (code < 0 || code > 255)
+    if (!HasTile(code))
         return FillRect(picture, cell.left(), cell.top(), cell.right() + 1, cell.bottom() + 1, NoTileColour);
 
     const int shiftX = SheetColumnOf(code) * TileSize - x * TileSize;
@@ -85,7 +85,7 @@ void RenderMap(QImage &picture, const TrackMap &map, const QImage &sheet)
             auto *out = reinterpret_cast<QRgb *>(pictureBits + (y * TileSize + row) * pictureStride);
             for (int x = 0; x < TrackMap::Columns; ++x, out += TileSize) {
                 const int32_t code = codes[x];
-                if (code < 0 || code > 255) {
+                if (!HasTile(code)) {
                     std::fill(out, out + TileSize, NoTileColour);
                     continue;
                 }

@@ -18,6 +18,9 @@ inline constexpr int SheetSize = SheetColumns * TileSize;
 constexpr int32_t SheetCode(int32_t column, int32_t row) noexcept { return row * SheetColumns + column; }
 constexpr int32_t SheetColumnOf(int32_t code) noexcept { return code % SheetColumns; }
 constexpr int32_t SheetRowOf(int32_t code) noexcept { return code / SheetColumns; }
+// Whether a code has a tile of the sheet: 0..255. Any other code (a loaded
+// file can bring one) draws as NoTileColour and fits no byte of the export.
+constexpr bool HasTile(int32_t code) noexcept { return code >= 0 && code < SheetColumns * SheetRows; }
 inline constexpr int MapPictureWidth = 512;
 inline constexpr int MapPictureHeight = 256;
 

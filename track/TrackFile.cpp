@@ -16,11 +16,8 @@ constexpr int FieldWidth = 3;
 constexpr int TitleLine = 32;
 constexpr int FirstNumberLine = 33;
 
-// A cell's code in three characters: 0..999 with leading zeros, -99..-1
-// right-aligned (" -5", "-12") so that they read back. The editor never
-// stores a code outside -99..999 and no file can bring one; should one
-// appear it is written as the nearest of those, keeping the row at three
-// characters a cell so that every other cell still reads back.
+} // namespace
+
 QString CodeField(int32_t code)
 {
     code = std::clamp<int32_t>(code, -99, 999);
@@ -28,8 +25,6 @@ QString CodeField(int32_t code)
         return QString::number(code).rightJustified(FieldWidth, u' ');
     return QString::number(code).rightJustified(FieldWidth, u'0');
 }
-
-} // namespace
 
 QString TrackFileName(const QString &slot)
 {

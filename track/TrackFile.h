@@ -12,6 +12,14 @@
 
 QString TrackFileName(const QString &slot);
 
+// A cell's code as the track file writes it, in three characters: 0..999
+// with leading zeros, -99..-1 right-aligned (" -5", "-12") so that they read
+// back. The editor never stores a code outside -99..999 and no file can
+// bring one; should one appear it is written as the nearest of those,
+// keeping a row at three characters a cell so that every other cell still
+// reads back.
+QString CodeField(int32_t code);
+
 // Save: fills the buffer with the 66 lines and writes the file atomically.
 // Raises EditorError with the file layer's messages.
 void SaveTrack(const QString &slot, LineBuffer &buffer, const TrackMap &map,

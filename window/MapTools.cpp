@@ -5,7 +5,7 @@
 std::optional<SheetTile> PickTile(const TrackMap &map, const MapCell &cell)
 {
     const std::optional<int32_t> code = map.read(cell.column, cell.row);
-    if (!code || *code < 0 || *code > 255)
+    if (!code || !HasTile(*code))
         return std::nullopt;
     return SheetTile::at(SheetColumnOf(*code), SheetRowOf(*code));
 }

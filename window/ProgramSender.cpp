@@ -1,6 +1,7 @@
 #include "window/ProgramSender.h"
 
-#include "link/ProgramToSend.h"
+#include "track/Export.h"
+#include "track/TrackProgram.h"
 #include "platform/widgets/ErrorBox.h"
 #include "window/ExportWatch.h"
 
@@ -97,12 +98,12 @@ void ProgramSender::send(const QString &slot, LinkCable cable)
 
 void ProgramSender::sendFile(const QString &slot, const QString &folder, LinkCable cable)
 {
-    const QString file = slot + QStringLiteral(".8xp");
+    const QString file = ProgramFileName(slot);
     ProtectedProgram program;
     try {
-        program = ReadProgramToSend(QDir(folder).filePath(file));
-    } catch (const ProgramFileError &error) {
-        if (error.kind() == ProgramFileError::Unreadable)
+        program = ReadTrackProgram(QDir(folder).filePath(file)).program;
+    } catch (const TrackProgramError &error) {
+        if (error.kind() == TrackProgramError::Kind::Unreadable)
             finished(QStringLiteral("Impossible d'ouvrir le fichier %1 : faites d'abord « Export -> .8xp » de ce "
                                     "circuit, puis « Send »")
                          .arg(file),
@@ -115,7 +116,7 @@ void ProgramSender::sendFile(const QString &slot, const QString &folder, LinkCab
         return;
     }
 
-    const std::size_t total = program.bytes.size() + 2;
+    const std::size_t total = program.dataBytes();
     openDialog(QStringLiteral("Envoi de %1 à la calculatrice...").arg(slot));
     m_dialog->setRange(0, int(total));
     m_cancel = std::make_shared<std::atomic<bool>>(false);

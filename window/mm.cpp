@@ -102,6 +102,7 @@ TForm1::TForm1(QWidget *parent)
     arrangeTabOrder();
     wireHistory();
     wireEvents();
+    createMapControls();
     RunGuarded([this] { FormCreate(this); });
 }
 
@@ -360,6 +361,7 @@ void TForm1::CB_calculatorClick(QObject *)
         CalculatorPictureNow();
     Image2->setPicture(calculator ? &CalculatorPicture : &MapPicture);
     Image1->setPicture(calculator ? &CalculatorPalette : &PalettePicture);
+    refreshFloating();
 }
 
 void TForm1::MapPictureChanged(const QRect &area)

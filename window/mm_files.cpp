@@ -34,6 +34,9 @@ void TForm1::Button3Click(QObject *)
     ExportRun->refuseWhileRunning();
     const TrackNumbers numbers = ReadTrackNumbers();
     const QByteArray block = ExportBlock(Edit_name->text(), TrackMap, numbers);
+    // Pasting, cutting, deleting and moving stop with painting, until the
+    // palette is pressed again.
+    m_editsStopped = true;
     // asm.bat is started and watched to its end; the handler returns at once.
     ExportTrack(ComboBox_filename->currentText(), MemoBuffer, TrackMap, Edit_name->text(), numbers, RecordCount,
                 [this, &block](const QString &slot) { ExportRun->start(slot, block); });

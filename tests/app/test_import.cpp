@@ -230,9 +230,10 @@ TEST_F(ImportTest, AFileThatHoldsNoExportedTrackChangesNothing)
 
 } // namespace
 
-// The calculator file library is loaded when a program file is read, not at
-// the start of every run: the window's start goes without it.
-TEST_F(ImportTest, TheCalculatorFileLibraryLoadsOnlyToReadAProgramFile)
+// A program file is read and checked by the editor's own reader: neither the
+// calculator file library nor the archive libraries it pulls in are loaded,
+// at the start of a run or to read a program file.
+TEST_F(ImportTest, TheCalculatorFileLibraryIsNotLoadedToReadAProgramFile)
 {
     const QByteArray block = ExportBlock(QStringLiteral("t"), TrackMap{}, TrackNumbers{});
     WriteProtectedProgram(path("VLTRACK2.8xp").toStdString(), "VLTRACK2", Bytes(block));
@@ -245,6 +246,8 @@ TEST_F(ImportTest, TheCalculatorFileLibraryLoadsOnlyToReadAProgramFile)
     EXPECT_TRUE(version.err.contains("libQt6Core")) << "the loader's list is seen";
     EXPECT_FALSE(version.err.contains("libtifiles")) << version.err.toStdString();
     EXPECT_EQ(imported.status, 0) << imported.err.toStdString();
-    EXPECT_TRUE(imported.err.contains("libtifiles"));
+    EXPECT_TRUE(imported.err.contains("libQt6Core")) << "the loader's list is seen";
+    for (const char *library : {"libtifiles", "libarchive", "libxml2", "libnettle"})
+        EXPECT_FALSE(imported.err.contains(QString::fromLatin1(library))) << library;
     EXPECT_TRUE(QFile::exists(out.filePath("VLTRACK2.vlt")));
 }

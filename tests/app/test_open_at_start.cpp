@@ -11,6 +11,8 @@
 
 #include <filesystem>
 
+#include <sys/stat.h>
+
 namespace {
 
 class OpenAtStart : public WindowStart {
@@ -193,6 +195,59 @@ TEST_F(OpenAtStart, AFileItCannotTakeIsReportedAndTheWindowStartsUntouched)
         EXPECT_EQ(boxes[0], ErrorBoxText(c.box));
         expectUntouched();
         form.reset();
+    }
+}
+
+} // namespace
+
+namespace {
+
+// One reader of a track's program file: a bad file gets the same status and
+// the same line on standard error from --import, from --send and when the
+// window opens it at start; the window's box names it as it was given.
+TEST_F(OpenAtStart, ABadProgramFileIsWordedAlikeByImportSendAndOpen)
+{
+    WriteProtectedProgram(track("VLTRACK3.8xp").toStdString(), "VLTRACK3", std::vector<uint8_t>(100, 1));
+    WriteProtectedProgram(track("VLTRACK4.8xp").toStdString(), "VLTRACK4", std::vector<uint8_t>(2103, 1));
+    QByteArray flipped = ReadBytes(track("VLTRACK4.8xp"));
+    flipped[2000] = char(flipped[2000] ^ 0x04);
+    WriteBytes(track("VLTRACK4.8xp"), flipped);
+    WriteBytes(track("VLTRACK5.8xp"), "**TI83F*\x1a\x0a");
+    WriteBytes(track("VLTRACK6.8xp"), "plain text\n");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(track("VLTRACK7.8xp")).constData(), 0600), 0);
+    const struct {
+        const char *file;
+        int status;
+    } cases[] = {
+        {"VLTRACK2.8xp", 3}, // none there
+        {"VLTRACK7.8xp", 3}, // a named pipe: refused without waiting for a writer
+        {"VLTRACK3.8xp", 7}, // a program too short for a track
+        {"VLTRACK4.8xp", 7}, // a flipped byte
+        {"VLTRACK5.8xp", 7}, // cut after its signature
+        {"VLTRACK6.8xp", 7}, // no program file
+    };
+    QTemporaryDir out;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString file = track(QString::fromLatin1(c.file));
+        const ProgramRun imported = RunProgram({"--import", file, out.path()}, tracks());
+        const ProgramRun sent = RunProgram({"--send", file, "--cable", "tie"}, tracks());
+        EXPECT_EQ(imported.status, c.status) << imported.err.toStdString();
+        EXPECT_EQ(sent.status, c.status) << sent.err.toStdString();
+        EXPECT_EQ(sent.err, imported.err);
+        EXPECT_EQ(imported.err.count(u'\n'), 1) << imported.err.toStdString();
+        EXPECT_TRUE(imported.err.contains(file)) << imported.err.toStdString();
+
+        boxes.clear();
+        errorLines.clear();
+        start(file);
+        ASSERT_EQ(errorLines.size(), 1);
+        // The same line after the program's name.
+        EXPECT_EQ(errorLines[0].section(u':', 1) + u'\n', imported.err.section(u':', 1));
+        ASSERT_EQ(boxes.size(), 1);
+        expectUntouched();
+        form.reset();
+        EXPECT_EQ(FolderEntries(out.path()), QStringList{});
     }
 }
 

@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -17,13 +18,14 @@ namespace {
 const QString SourceDir = QStringLiteral(VL_SOURCE_DIR);
 
 // Every source file of a folder (its subfolders too), by its path from the
-// top, with the project's own files it includes.
-QMap<QString, QStringList> IncludesIn(const QString &folder)
+// top (`root`, the sources' by default), with the project's own files it
+// includes.
+QMap<QString, QStringList> IncludesIn(const QString &folder, const QString &root = SourceDir)
 {
     static const QRegularExpression include(QStringLiteral("^\\s*#\\s*include\\s+\"([^\"]+)\""),
                                             QRegularExpression::MultilineOption);
     QMap<QString, QStringList> files;
-    QDirIterator it(SourceDir + u'/' + folder, {QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files,
+    QDirIterator it(root + u'/' + folder, {QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files,
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString file = it.next();
@@ -32,7 +34,7 @@ QMap<QString, QStringList> IncludesIn(const QString &folder)
         QStringList included;
         for (const QRegularExpressionMatch &m : include.globalMatch(QString::fromUtf8(source.readAll())))
             included << m.captured(1);
-        files.insert(QDir(SourceDir).relativeFilePath(file), included);
+        files.insert(QDir(root).relativeFilePath(file), included);
     }
     return files;
 }
@@ -45,6 +47,60 @@ TEST(Includes, PlatformIncludesNothingAboveIt)
         for (const QString &included : it.value())
             EXPECT_TRUE(included.startsWith(QStringLiteral("platform/")))
                 << it.key().toStdString() << " includes " << included.toStdString();
+}
+
+// "<file> includes <header>" for each include of the folder's files that
+// reaches into one of the floors it must not know.
+QStringList ForbiddenIncludes(const QMap<QString, QStringList> &files, const QStringList &forbiddenFloors)
+{
+    QStringList found;
+    for (auto it = files.begin(); it != files.end(); ++it)
+        for (const QString &included : it.value())
+            for (const QString &floor : forbiddenFloors)
+                if (included.startsWith(floor + u'/'))
+                    found << it.key() + QStringLiteral(" includes ") + included;
+    return found;
+}
+
+// The link sends program files: it knows nothing of tracks, the window or
+// the command line.
+const QStringList FloorsTheLinkMustNotKnow = {QStringLiteral("track"), QStringLiteral("window"),
+                                              QStringLiteral("app"), QStringLiteral("testdrive")};
+
+TEST(Includes, TheLinkIncludesNothingOfTracks)
+{
+    const QMap<QString, QStringList> files = IncludesIn(QStringLiteral("link"));
+    ASSERT_FALSE(files.isEmpty());
+    EXPECT_EQ(ForbiddenIncludes(files, FloorsTheLinkMustNotKnow), QStringList{});
+}
+
+// The check sees an include planted into a copy of the link's sources.
+TEST(Includes, AnIncludeOfTrackPlantedIntoTheLinkIsFound)
+{
+    QTemporaryDir copy;
+    ASSERT_TRUE(copy.isValid());
+    ASSERT_TRUE(QDir(copy.path()).mkpath(QStringLiteral("link")));
+    QDirIterator it(SourceDir + QStringLiteral("/link"), {QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files);
+    QString planted;
+    while (it.hasNext()) {
+        const QString file = it.next();
+        const QString target = copy.filePath(QStringLiteral("link/") + it.fileName());
+        ASSERT_TRUE(QFile::copy(file, target));
+        if (planted.isEmpty() && file.endsWith(QStringLiteral(".cpp")))
+            planted = target;
+    }
+    ASSERT_FALSE(planted.isEmpty());
+    ASSERT_EQ(ForbiddenIncludes(IncludesIn(QStringLiteral("link"), copy.path()), FloorsTheLinkMustNotKnow),
+              QStringList{});
+    QFile file(planted);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray source = file.readAll();
+    file.close();
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("  #  include \"track/ExportBlock.h\"\n" + source);
+    file.close();
+    EXPECT_EQ(ForbiddenIncludes(IncludesIn(QStringLiteral("link"), copy.path()), FloorsTheLinkMustNotKnow),
+              QStringList{QDir(copy.path()).relativeFilePath(planted) + QStringLiteral(" includes track/ExportBlock.h")});
 }
 
 // The handlers of the one form class (mm.cpp, mm_*.cpp) include mm.h; no

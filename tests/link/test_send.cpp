@@ -2,7 +2,6 @@
 // that answers as a TI-83 Plus (the link protocol) or a TI-84 Plus (its own
 // USB protocol), and checks what arrives byte for byte.
 #include "link/CalculatorLink.h"
-#include "link/ProgramToSend.h"
 #include "tests/link/harness/VirtualCalculator.h"
 
 #include <gtest/gtest.h>
@@ -206,65 +205,6 @@ TEST(LinkCables, NamesReadBack)
     EXPECT_FALSE(LinkCableNamed("USB"));
     EXPECT_FALSE(LinkCableNamed("tcp"));
     EXPECT_FALSE(LinkCableNamed(""));
-}
-
-// --- The program file is checked before any link is opened.
-
-class ProgramFileToSend : public ::testing::Test {
-protected:
-    QString Write(const QString &name, const QByteArray &bytes)
-    {
-        const QString path = folder.filePath(name);
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        return path;
-    }
-    QString WriteProgram(const QString &name, const std::vector<uint8_t> &bytes)
-    {
-        const QString path = folder.filePath(name + QStringLiteral(".8xp"));
-        WriteProtectedProgram(QFile::encodeName(path).toStdString(), name.toStdString(), bytes);
-        return path;
-    }
-    QTemporaryDir folder;
-};
-
-TEST_F(ProgramFileToSend, AGoodProgramReadsBackWhole)
-{
-    const QString path = WriteProgram(QStringLiteral("VLTRACK4"), TrackProgram().bytes);
-    const ProtectedProgram program = ReadProgramToSend(path);
-    EXPECT_EQ(program.name, "VLTRACK4");
-    EXPECT_EQ(program.bytes, TrackProgram().bytes);
-}
-
-TEST_F(ProgramFileToSend, BadFilesAreRefused)
-{
-    QFile good(WriteProgram(QStringLiteral("VLTRACK4"), TrackProgram().bytes));
-    ASSERT_TRUE(good.open(QIODevice::ReadOnly));
-    const QByteArray whole = good.readAll();
-    QByteArray flipped = whole;
-    flipped[flipped.size() - 100] = char(flipped[flipped.size() - 100] ^ 0x01); // a data byte: the checksum disagrees
-    const struct {
-        const char *what;
-        QString path;
-        ProgramFileError::Kind kind;
-    } cases[] = {
-        {"no file", folder.filePath(QStringLiteral("VLTRACK9.8xp")), ProgramFileError::Unreadable},
-        {"a folder", folder.path(), ProgramFileError::Unreadable},
-        {"text", Write(QStringLiteral("text.8xp"), "not a program\n"), ProgramFileError::NotATrack},
-        {"cut", Write(QStringLiteral("cut.8xp"), whole.left(whole.size() / 2)), ProgramFileError::NotATrack},
-        {"a flipped data byte", Write(QStringLiteral("flipped.8xp"), flipped), ProgramFileError::NotATrack},
-        {"no track block", WriteProgram(QStringLiteral("SHORT"), {1, 2, 3}), ProgramFileError::NotATrack},
-    };
-    for (const auto &bad : cases) {
-        try {
-            ReadProgramToSend(bad.path);
-            ADD_FAILURE() << bad.what << " taken for a program to send";
-        } catch (const ProgramFileError &error) {
-            EXPECT_EQ(error.kind(), bad.kind) << bad.what << ": " << error.what();
-            EXPECT_FALSE(error.message().isEmpty());
-        }
-    }
 }
 
 } // namespace

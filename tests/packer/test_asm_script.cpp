@@ -92,7 +92,7 @@ struct BadValue {
 
 class AsmScriptRefuses : public AsmScript, public testing::WithParamInterface<BadValue> {};
 
-TEST_P(AsmScriptRefuses, AValueOutsideAByteAndRemovesTheOldProgramFile)
+TEST_P(AsmScriptRefuses, AValueOutsideAByteAndKeepsTheLastGoodProgramFile)
 {
     QByteArray listing = ReadAll(path("VLTRACK7.asm"));
     const QByteArray from = QByteArray(GetParam().from) + "\r\n";
@@ -104,7 +104,9 @@ TEST_P(AsmScriptRefuses, AValueOutsideAByteAndRemovesTheOldProgramFile)
     const ScriptRun run = RunScript(Script, dir.path(), {"VLTRACK7"});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(run.errors.contains(GetParam().message)) << run.errors.toStdString();
-    EXPECT_FALSE(QFileInfo::exists(path("VLTRACK7.8xp")));
+    // The earlier file stays byte for byte, and nothing is left beside it.
+    EXPECT_EQ(ReadAll(path("VLTRACK7.8xp")), "from an earlier export");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"VLTRACK7.8xp", "VLTRACK7.asm"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, AsmScriptRefuses, testing::Values(

@@ -97,11 +97,21 @@ TEST(ProgramFileFaults, AFaultInAnyWriteLeavesNoCutFileUnderTheName)
             SCOPED_TRACE(QStringLiteral("call %1 (%2) fails").arg(at).arg(call).toStdString());
             const PackRun run = Pack(bytes, folder.path(), {QStringLiteral("VL_FAULT_AT=%1").arg(at)});
             // A fault in syncing the folder comes after the rename: the file
-            // under the name is then the new one, whole, and the packer still
-            // says it failed (asm.bat then removes it).
+            // under the name is then the new one, whole, and the packer says
+            // so with a status of its own (3), never as a failure that left
+            // the earlier file.
             const bool afterRename = counting.calls.mid(0, at - 1).contains("rename");
-            EXPECT_EQ(run.exitCode, 1);
-            EXPECT_TRUE(run.errors.startsWith("vellomar-pack: cannot write " + program + ": ")) << run.errors.toStdString();
+            if (afterRename) {
+                EXPECT_EQ(run.exitCode, 3);
+                EXPECT_TRUE(run.errors.startsWith("vellomar-pack: " + program + " is written whole, but its folder "
+                                                  "cannot be synced to the disk: "))
+                    << run.errors.toStdString();
+                EXPECT_TRUE(run.errors.contains("it may not survive a power cut")) << run.errors.toStdString();
+            } else {
+                EXPECT_EQ(run.exitCode, 1);
+                EXPECT_TRUE(run.errors.startsWith("vellomar-pack: cannot write " + program + ": "))
+                    << run.errors.toStdString();
+            }
             const QStringList entries = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden);
             EXPECT_EQ(entries, earlier || afterRename ? QStringList{"VLTRACK1.8xp"} : QStringList{});
             if (afterRename) {
