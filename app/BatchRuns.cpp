@@ -1,7 +1,7 @@
 #include "app/BatchRuns.h"
 
 #include "app/ExitStatus.h"
-#include "app/LapSummary.h"
+#include "testdrive/LapSummary.h"
 #include "app/ProgramMessages.h"
 #include "app/TrackInput.h"
 #include "link/CalculatorLink.h"
@@ -9,6 +9,8 @@
 #include "platform/AsmScript.h"
 #include "platform/LineBuffer.h"
 #include "testdrive/CheckpointWatch.h"
+#include "testdrive/LapWatch.h"
+#include "testdrive/TestDrive.h"
 #include "track/Export.h"
 #include "track/ExportBlock.h"
 #include "track/TileSheet.h"
@@ -22,6 +24,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <stdexcept>
 
 #include <unistd.h>
@@ -184,13 +187,18 @@ int RunCheck(const QString &slot, const QString &folder, int64_t ticks, int64_t 
         // The car of a freshly started editor's first run.
         TestCarState car;
         uint32_t randomState = 0;
-        LapRecord record(StartsInCheckpoint(track.numbers, 1));
-        WatchCheckpoints(track.map, track.numbers, ticks, car, randomState, [&](int64_t tick, int k) {
-            out << "tick " << tick << ": checkpoint " << k << '\n';
+        StartTestCar(car, track.numbers[CarXIndex(1)], track.numbers[CarYIndex(1)], track.numbers[HeadingIndex]);
+        LapWatch watch(track.numbers, car);
+        const std::function<void(int64_t, int)> told = [&](int64_t entryTick, int k) {
+            out << "tick " << entryTick << ": checkpoint " << k << '\n';
             // At once, so a pipe or an interrupted run has every line so far.
             out.flush();
-            record.enter(tick, k);
-        });
+        };
+        for (int64_t tick = 1; tick <= ticks; ++tick) {
+            TestCarTick(track.map, car, randomState);
+            watch.afterTick(car, told);
+        }
+        const LapRecord &record = watch.record();
         for (const QString &line : LapSummary(record, ticks, CellOf(car), track.numbers))
             out << line << '\n';
         out.flush();

@@ -6,6 +6,7 @@
 #include "app/ModuleEntry.h"
 #include "app/OpenAtStart.h"
 #include "app/PictureRun.h"
+#include "window/MainWindow.h"
 #include "window/mm.h"
 
 #include "assets/Assets.h"
@@ -46,13 +47,14 @@ extern "C" __attribute__((visibility("default"))) int VellomarWindowMain(int arg
     // Ties the window to its menu entry and icon where the desktop asks.
     QGuiApplication::setDesktopFileName(QStringLiteral(VL_APP_ID));
 
-    TForm1 form;
+    MainWindow window(OpenInWindow);
+    TForm1 &form = *window.form();
     if (!windowCommand.cable.isEmpty())
         form.SendCable = *LinkCableNamed(windowCommand.cable.toStdString());
     OpenFromCommandLine(form, windowCommand.path, [](const QString &line) {
         QTextStream(stderr) << line << Qt::endl;
     });
-    form.show();
-    form.activateWindow();
+    window.show();
+    window.activateWindow();
     return app.exec();
 }

@@ -7,6 +7,7 @@
 #include "platform/widgets/PictureControl.h"
 #include "platform/widgets/SpinField.h"
 #include "platform/widgets/TitleField.h"
+#include "testdrive/LapWatch.h"
 #include "testdrive/TestCar.h"
 #include "track/TileSheet.h"
 #include "track/TrackFile.h"
@@ -87,6 +88,10 @@ public:
     SpinField *SEk2y1, *SEk2y2, *SEk2y3, *SEk2y4;
     QToolButton *SpeedButton1; // "test IA", a toggle
     AutoSizeLabel *Label37;
+    // The lap readout of the test drive, under "speed": the laps completed,
+    // how many in order, the last lap's ticks and the ticks driven. Blank
+    // until a drive runs, and again when the track changes while none runs.
+    QLabel *Label_laps;
     QScrollBar *ScrollBar1;
     QPushButton *Button1; // "charger une image", hidden
     QPushButton *Button2; // "transphormer l'image", hidden
@@ -136,6 +141,9 @@ public:
     int32_t RecordCount = 0;
     TestCarState TestCar;
     uint32_t RandomState = 0;
+    // The laps of the drive that ran last since the track changed.
+    std::optional<LapWatch> Laps;
+    void ShowLaps();
     LineBuffer MemoBuffer; // the line buffer of the hidden Memo1
 
     // --- The track's history (undo and redo) ------------------------------
@@ -209,6 +217,16 @@ public:
     int32_t int_cosinus(int32_t a);
     void collision_test(int32_t column, int32_t row);
 
+    // Whether the track holds changes no Save has written (the history's
+    // clean state: a Save marks it, an undo back to it counts as unchanged).
+    bool HasUnsavedChanges() const;
+    // The track now is what the current slot's file holds.
+    void MarkSaved();
+
+signals:
+    // What a Save, Load, Export or Send came to, for the status bar.
+    void outcome(const QString &text);
+
 protected:
     bool event(QEvent *event) override;
     // Ctrl+Z, Ctrl+Y and Ctrl+Shift+Z, wherever the focus is in the window;
@@ -220,6 +238,10 @@ private:
     void wireEvents();
     void wireHistory();
     void arrangeTabOrder();
+    void setToolTips();
+    // Runs a file command's handler, telling the status bar its failure too.
+    template <class Handler>
+    void runReported(Handler &&handler);
 
     // The palette's press and the picker: a chosen tile and the marks.
     void ChooseTile(Qt::MouseButton Button, const SheetTile &tile);
@@ -277,6 +299,8 @@ private:
     QPlainTextEdit *m_memo1 = nullptr;
     bool m_activated = false;
     QMetaObject::Connection m_focusWatch;
+    QString m_sending; // the slot of the last "Send"
+    qint64 m_lapsShownAt = 0; // when the readout was last drawn (ms of the clock)
 };
 
 // The one window, set by its constructor.
