@@ -11,7 +11,7 @@
 //   vellomar --check SLOT [FOLDER] [--ticks N] [--laps N]
 //                                               the test car's checkpoints and laps
 //   vellomar --import FILE.8xp [FOLDER]         a program back into a track file
-//   vellomar --picture SLOT FILE.png [FOLDER] [--calculator] [--elements]
+//   vellomar --picture SLOT FILE.png [FOLDER] [--calculator] [--elements] [--zoom N]
 //                                               the map as a picture file
 //   vellomar --send SLOT [FOLDER] [--cable NAME]  the slot's program file to the calculator
 //   vellomar --send FILE.8xp [--cable NAME]       a program file to the calculator
@@ -25,6 +25,9 @@ inline constexpr int64_t DefaultCheckTicks = 10000;
 // a third of a second); more is a mistake rather than a check.
 inline constexpr int64_t MaxCheckTicks = 1000000000;
 
+// The largest zoom of --picture, the window's largest.
+inline constexpr int MaxPictureZoom = 4;
+
 struct Command {
     RunMode mode = RunMode::Window;
     QString path;   // Window: the folder or file to open, or empty
@@ -35,6 +38,7 @@ struct Command {
     int64_t laps = 0;        // Check: the laps in order asked for, 0 for none
     bool calculator = false; // Picture: the calculator view
     bool elements = false;   // Picture: the element overlay over the map
+    int zoom = 1;            // Picture: screen pixels a map pixel, each way
     QString cable;  // Send, Window: the link cable named, empty to probe the USB cables
     QString error;  // Usage: what is wrong
 };

@@ -10,13 +10,13 @@
 // selected, pasted or moved: the cells a moving block has left (as code 0),
 // the floating block, and the selection's frame. It lies over both map
 // controls and lets the mouse through to them. The frame is dashed in two
-// colours that neither the artwork, the calculator view nor the test
-// drive's trail uses, two screen pixels wide inside the cells it frames, so
-// it is never taken for a tile in either view.
+// colours that neither the artwork, the calculator view, the element
+// overlay nor the test drive's trail uses, two screen pixels wide inside the
+// cells it frames, so it is never taken for a tile in either view.
 class MapMarks : public QWidget {
 public:
-    static constexpr QRgb FrameColour = 0xff0000ff;      // blue
-    static constexpr QRgb FrameOtherColour = 0xffffa000; // orange
+    static constexpr QRgb FrameColour = 0xff8000ff;      // violet (128, 0, 255)
+    static constexpr QRgb FrameOtherColour = 0xffffa000; // orange (255, 160, 0)
     static constexpr int FrameWidth = 2;
     static constexpr int DashLength = 4;
 
