@@ -49,8 +49,8 @@ extern "C" __attribute__((visibility("default"))) int VellomarWindowMain(int arg
 
     MainWindow window(OpenInWindow);
     TForm1 &form = *window.form();
-    if (!windowCommand.cable.isEmpty())
-        form.SendCable = *LinkCableNamed(windowCommand.cable.toStdString());
+    if (windowCommand.cable)
+        form.SendCable = windowCommand.cable;
     OpenFromCommandLine(form, windowCommand.path, [](const QString &line) {
         QTextStream(stderr) << line << Qt::endl;
     });

@@ -84,6 +84,7 @@ TEST_F(Installed, EachFileInItsPlaceAndNothingElse)
         ModuleFolder + "/vellomar-picture.so",
         ModuleFolder + "/vellomar-window.so",
         "libexec/vellomar/asm.bat",
+        "libexec/vellomar/vellomar-link",
         "libexec/vellomar/vellomar-pack",
         "share/applications/" + AppId + ".desktop",
         "share/doc/vellomar/changelog.Debian.gz",
@@ -104,7 +105,8 @@ TEST_F(Installed, EachFileInItsPlaceAndNothingElse)
     found.sort();
     EXPECT_EQ(found, expected);
 
-    for (const char *program : {"bin/vellomar", "libexec/vellomar/asm.bat", "libexec/vellomar/vellomar-pack"})
+    for (const char *program :
+         {"bin/vellomar", "libexec/vellomar/asm.bat", "libexec/vellomar/vellomar-pack", "libexec/vellomar/vellomar-link"})
         EXPECT_TRUE(QFileInfo(path(program)).isExecutable()) << program;
 }
 
