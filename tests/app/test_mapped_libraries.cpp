@@ -97,7 +97,8 @@ TEST_F(MappedLibraries, RunsWithoutAWindowMapNoDrawingWidgetOrDisplayLibrary)
         {"import", {"--import", path("VLTRACK1.8xp"), imported.path()}, 0, {"libQt6Core."}},
         {"usage", {"--check"}, 2, {"libQt6Core."}},
         {"help", {"--help"}, 0, {"libQt6Core."}},
-        {"send", {"--send", "VLTRACK1", "--cable", "tie"}, 0, {"libQt6Core.", "libticalcs2."}},
+        // The calculator libraries live in the link's helper process.
+        {"send", {"--send", "VLTRACK1", "--cable", "tie"}, 0, {"libQt6Core."}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);

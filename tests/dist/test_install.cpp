@@ -257,9 +257,13 @@ TEST_F(Installed, AsmBatPacksAListingWithThePackerBesideIt)
 
 TEST_F(Installed, TheProgramLoadsItsModulesFromTheInstallAlone)
 {
-    // The installed program names no folder of the build: its picture module
-    // comes from the install, found beside the program wherever the prefix.
-    EXPECT_FALSE(ReadAll(path("bin/vellomar")).contains(VL_BUILD_DIR));
+    // The installed program looks for its modules in the install alone,
+    // relative to itself, so any prefix finds its own.
+    const ProgramRun headers = RunProgram(QStringLiteral(VL_READELF), {"-d", path("bin/vellomar")});
+    ASSERT_EQ(headers.status, 0) << headers.output.toStdString();
+    const QRegularExpressionMatch paths = QRegularExpression(R"(\((?:RUNPATH|RPATH)\)[^\[]*\[([^\]]*)\])").match(headers.output);
+    ASSERT_TRUE(paths.hasMatch()) << headers.output.toStdString();
+    EXPECT_EQ(paths.captured(1), "$ORIGIN/../" + ModuleFolder);
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     ASSERT_TRUE(QFile::copy(QStringLiteral(VL_SOURCE_DIR "/examples/VLTRACK1.vlt"), folder.filePath("VLTRACK1.vlt")));
