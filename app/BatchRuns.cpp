@@ -1,7 +1,8 @@
 #include "app/BatchRuns.h"
 
 #include "app/ExitStatus.h"
-#include "app/LapSummary.h"
+#include "app/LinkMessages.h"
+#include "testdrive/LapSummary.h"
 #include "app/ProgramMessages.h"
 #include "app/TrackInput.h"
 #include "link/CalculatorLink.h"
@@ -9,6 +10,8 @@
 #include "platform/AsmScript.h"
 #include "platform/LineBuffer.h"
 #include "testdrive/CheckpointWatch.h"
+#include "testdrive/LapWatch.h"
+#include "testdrive/TestDrive.h"
 #include "track/Export.h"
 #include "track/ExportBlock.h"
 #include "track/ExportOutcome.h"
@@ -23,6 +26,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <stdexcept>
 
 #include <unistd.h>
@@ -185,13 +189,18 @@ int RunCheck(const QString &slot, const QString &folder, int64_t ticks, int64_t 
         // The car of a freshly started editor's first run.
         TestCarState car;
         uint32_t randomState = 0;
-        LapRecord record(StartsInCheckpoint(track.numbers, 1));
-        WatchCheckpoints(track.map, track.numbers, ticks, car, randomState, [&](int64_t tick, int k) {
-            out << "tick " << tick << ": checkpoint " << k << '\n';
+        StartTestCar(car, track.numbers[CarXIndex(1)], track.numbers[CarYIndex(1)], track.numbers[HeadingIndex]);
+        LapWatch watch(track.numbers, car);
+        const std::function<void(int64_t, int)> told = [&](int64_t entryTick, int k) {
+            out << "tick " << entryTick << ": checkpoint " << k << '\n';
             // At once, so a pipe or an interrupted run has every line so far.
             out.flush();
-            record.enter(tick, k);
-        });
+        };
+        for (int64_t tick = 1; tick <= ticks; ++tick) {
+            TestCarTick(track.map, car, randomState);
+            watch.afterTick(car, told);
+        }
+        const LapRecord &record = watch.record();
         for (const QString &line : LapSummary(record, ticks, CellOf(car), track.numbers))
             out << line << '\n';
         out.flush();
@@ -229,26 +238,26 @@ int RunSend(const Command &command, QTextStream &err)
         // Checked before any link is opened.
         const ProtectedProgram program = ReadTrackProgram(path).program;
         SendOptions options;
-        if (!command.cable.isEmpty())
-            options.cable = *LinkCableNamed(command.cable.toStdString());
+        if (command.cable)
+            options.cable = command.cable;
         const bool terminal = isatty(fileno(stderr));
         const QString name = QString::fromStdString(program.name);
         if (terminal) {
             options.progress = [&err, name](std::size_t sent, std::size_t total) {
-                err << QStringLiteral("\r%1 : %2 / %3 octets").arg(name).arg(sent).arg(total) << Qt::flush;
+                err << QStringLiteral("\r%1: %2 / %3 bytes").arg(name).arg(sent).arg(total) << Qt::flush;
             };
         }
         try {
             const SendReport report = SendProgram(program, options);
             if (terminal)
-                err << QStringLiteral("\r%1 : %2 octets envoyés à la %3\n")
+                err << QStringLiteral("\r%1: %2 bytes sent to the %3\n")
                            .arg(name)
                            .arg(report.bytes)
                            .arg(QString::fromStdString(report.calculator));
         } catch (const LinkError &error) {
             if (terminal)
                 err << '\n';
-            throw CommandFailure(StatusOfLinkFailure(error.kind()), QString::fromUtf8(error.what()));
+            throw CommandFailure(StatusOfLinkFailure(error.kind()), LinkFailureText(error.problem()));
         }
     });
 }

@@ -19,7 +19,7 @@ int RunExport(const QString &slot, const QString &folder, QTextStream &err);
 
 // --check: the slot's track drives the test car for `ticks` ticks; a line
 // "tick T: checkpoint K" for each box entered, written out at once, then the
-// summary of the laps (LapSummary.h). With `laps` above 0, fewer laps in
+// summary of the laps (testdrive/LapSummary.h). With `laps` above 0, fewer laps in
 // order than that end it with ExitTooFewLaps.
 int RunCheck(const QString &slot, const QString &folder, int64_t ticks, int64_t laps, QTextStream &out,
              QTextStream &err);

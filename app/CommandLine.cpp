@@ -42,6 +42,11 @@ const QCommandLineOption CalculatorOption(QStringLiteral("calculator"),
 const QCommandLineOption ElementsOption(QStringLiteral("elements"),
                                         QStringLiteral("With --picture: the cars and checkpoints over the map, as "
                                                        "\"Show element\" shows them."));
+const QCommandLineOption ZoomOption(QStringLiteral("zoom"),
+                                    QStringLiteral("With --picture: each map pixel as N x N pixels, N from 1 to %1 "
+                                                   "(1024 x 512 at 2), as the window's zoom shows the map.")
+                                        .arg(MaxPictureZoom),
+                                    QStringLiteral("N"));
 
 const QCommandLineOption SendOption(QStringLiteral("send"),
                                     QStringLiteral("Send the slot's .8xp of FOLDER, or the program file "
@@ -51,8 +56,8 @@ const QCommandLineOption SendOption(QStringLiteral("send"),
 QString CableNames()
 {
     QStringList names;
-    for (const std::string_view name : LinkCableNames())
-        names.append(QString::fromUtf8(name.data(), qsizetype(name.size())));
+    for (const LinkCable &cable : LinkCables())
+        names.append(QString::fromUtf8(cable.name.data(), qsizetype(cable.name.size())));
     return names.join(QStringLiteral(", "));
 }
 
@@ -77,7 +82,7 @@ struct Parser {
             "calculator program FILE.8xp (its track loaded, unsaved). The options work in FOLDER, by\n"
             "default the current folder; --picture writes FILE.png, named from where the program is started."));
         parser.addOptions({ExportOption, CheckOption, TicksOption, LapsOption, ImportOption, PictureOption,
-                           CalculatorOption, ElementsOption, SendOption, CableOption});
+                           CalculatorOption, ElementsOption, ZoomOption, SendOption, CableOption});
         parser.addPositionalArgument(QStringLiteral("FOLDER|FILE"),
                                      QStringLiteral("The folder, or the file to open."), QStringLiteral("[FOLDER|FILE]"));
     }
@@ -131,21 +136,24 @@ Command ParseCommandLine(const QStringList &arguments)
     for (const QCommandLineOption &option : {TicksOption, LapsOption})
         if (parser.isSet(option) && !checking)
             return Usage(QStringLiteral("--%1 goes with --check").arg(option.names().constFirst()));
-    for (const QCommandLineOption &option : {CalculatorOption, ElementsOption})
+    for (const QCommandLineOption &option : {CalculatorOption, ElementsOption, ZoomOption})
         if (parser.isSet(option) && !picturing)
             return Usage(QStringLiteral("--%1 goes with --picture").arg(option.names().constFirst()));
     if (parser.isSet(CableOption) && (exporting || checking || importing || picturing))
         return Usage(QStringLiteral("--cable goes with --send or the window"));
-    if (parser.isSet(CableOption) && !LinkCableNamed(parser.value(CableOption).toStdString()))
+    const LinkCable *cable = LinkCableNamed(parser.value(CableOption).toStdString());
+    if (parser.isSet(CableOption) && !cable)
         return Usage(QStringLiteral("\"%1\" is not a link cable (%2)").arg(parser.value(CableOption), CableNames()));
     for (const QCommandLineOption &option :
-         {ExportOption, CheckOption, ImportOption, TicksOption, LapsOption, PictureOption, SendOption, CableOption})
+         {ExportOption, CheckOption, ImportOption, TicksOption, LapsOption, PictureOption, ZoomOption, SendOption,
+          CableOption})
         if (parser.values(option).size() > 1)
             return Usage(QStringLiteral("--%1 is given more than once").arg(option.names().constFirst()));
     QStringList positional = parser.positionalArguments();
 
     Command command;
-    command.cable = parser.value(CableOption);
+    if (parser.isSet(CableOption))
+        command.cable = cable;
     if (picturing) {
         // The picture file first, then the folder.
         if (positional.isEmpty())
@@ -192,6 +200,14 @@ Command ParseCommandLine(const QStringList &arguments)
     if (!TrackSlots().contains(command.slot))
         return Usage(QStringLiteral("\"%1\" is not a slot (VLTRACK0 to VLTRACK9, VLTRACKA to VLTRACKZ)")
                          .arg(command.slot));
+    if (picturing && parser.isSet(ZoomOption)) {
+        bool ok = false;
+        command.zoom = parser.value(ZoomOption).toInt(&ok);
+        if (!ok || command.zoom < 1 || command.zoom > MaxPictureZoom)
+            return Usage(QStringLiteral("--zoom wants a zoom from 1 to %1, not \"%2\"")
+                             .arg(MaxPictureZoom)
+                             .arg(parser.value(ZoomOption)));
+    }
     if (checking && parser.isSet(TicksOption)) {
         bool ok = false;
         command.ticks = parser.value(TicksOption).toLongLong(&ok);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "link/LinkCable.h"
+
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -11,7 +13,7 @@
 //   vellomar --check SLOT [FOLDER] [--ticks N] [--laps N]
 //                                               the test car's checkpoints and laps
 //   vellomar --import FILE.8xp [FOLDER]         a program back into a track file
-//   vellomar --picture SLOT FILE.png [FOLDER] [--calculator] [--elements]
+//   vellomar --picture SLOT FILE.png [FOLDER] [--calculator] [--elements] [--zoom N]
 //                                               the map as a picture file
 //   vellomar --send SLOT [FOLDER] [--cable NAME]  the slot's program file to the calculator
 //   vellomar --send FILE.8xp [--cable NAME]       a program file to the calculator
@@ -25,6 +27,9 @@ inline constexpr int64_t DefaultCheckTicks = 10000;
 // a third of a second); more is a mistake rather than a check.
 inline constexpr int64_t MaxCheckTicks = 1000000000;
 
+// The largest zoom of --picture, the window's largest.
+inline constexpr int MaxPictureZoom = 4;
+
 struct Command {
     RunMode mode = RunMode::Window;
     QString path;   // Window: the folder or file to open, or empty
@@ -35,7 +40,8 @@ struct Command {
     int64_t laps = 0;        // Check: the laps in order asked for, 0 for none
     bool calculator = false; // Picture: the calculator view
     bool elements = false;   // Picture: the element overlay over the map
-    QString cable;  // Send, Window: the link cable named, empty to probe the USB cables
+    int zoom = 1;            // Picture: screen pixels a map pixel, each way
+    const LinkCable *cable = nullptr; // Send, Window: the link cable named, null for the default (the USB cables, probed)
     QString error;  // Usage: what is wrong
 };
 

@@ -127,6 +127,14 @@ void OpenProgramFile(TForm1 &form, const QString &path)
     form.ApplyTrack(imported.track, std::nullopt);
 }
 
+void OpenInWindow(TForm1 &form, const QString &path)
+{
+    if (IsProgramFileName(path))
+        OpenProgramFile(form, path);
+    else
+        OpenTrackFile(form, path);
+}
+
 void OpenFromCommandLine(TForm1 &form, const QString &path, ErrorLineWriter writeError)
 {
     if (path.isEmpty())
@@ -147,10 +155,7 @@ void OpenFromCommandLine(TForm1 &form, const QString &path, ErrorLineWriter writ
     }
     new AfterFirstActivation(&form, [&form, path, report] {
         try {
-            if (IsProgramFileName(path))
-                OpenProgramFile(form, path);
-            else
-                OpenTrackFile(form, path);
+            OpenInWindow(form, path);
         } catch (const std::exception &error) {
             report(error);
         }

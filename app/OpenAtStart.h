@@ -27,3 +27,7 @@ void OpenTrackFile(TForm1 &form, const QString &path);
 // the slot is the program's (else the first one) and the track is applied
 // as "Load" applies a file, unsaved, as one step of the history.
 void OpenProgramFile(TForm1 &form, const QString &path);
+
+// A file the user opens in the running window (Open..., a recent file): a
+// program file by its ".8xp", else a track file, as at start.
+void OpenInWindow(TForm1 &form, const QString &path);

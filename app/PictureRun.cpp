@@ -30,7 +30,7 @@ QByteArray PngBytes(const QImage &picture)
 
 } // namespace
 
-QImage TrackPicture(const LimitedTrack &track, bool calculator, bool elements)
+QImage TrackPicture(const LimitedTrack &track, bool calculator, bool elements, int zoom)
 {
     QImage picture = NewMapPicture();
     RenderMap(picture, track.map, LoadBuiltInTileSheet());
@@ -41,6 +41,8 @@ QImage TrackPicture(const LimitedTrack &track, bool calculator, bool elements)
         DrawElementOverlay(overlay, track.numbers, WindowFont());
         DrawOverlayOnto(picture, overlay);
     }
+    if (zoom > 1)
+        picture = picture.scaled(picture.size() * zoom, Qt::IgnoreAspectRatio, Qt::FastTransformation);
     return picture;
 }
 
@@ -59,7 +61,7 @@ int RunPicture(const Command &command, QTextStream &err)
         } started;
         EnterFolder(command.folder);
         const LimitedTrack track = ReadSlotTrack(command.slot);
-        const QByteArray png = PngBytes(TrackPicture(track, command.calculator, command.elements));
+        const QByteArray png = PngBytes(TrackPicture(track, command.calculator, command.elements, command.zoom));
         // Back where the program was started, for the picture's name.
         if (started.fd < 0 || ::fchdir(started.fd) != 0)
             throw CommandFailure(ExitOutput, CannotCreateFile(command.file));

@@ -14,8 +14,10 @@
 
 // The map of a loaded track as the window shows it: every cell drawn from
 // the built-in sheet, in colour or in the calculator view, the overlay of
-// the cars and checkpoints over it when `elements`. 512 x 256, Format_RGB32.
-QImage TrackPicture(const LimitedTrack &track, bool calculator, bool elements);
+// the cars and checkpoints over it when `elements`; at `zoom` each pixel as
+// a zoom x zoom square, as the window's zoomed view shows it. 512 x 256 at
+// zoom 1, Format_RGB32.
+QImage TrackPicture(const LimitedTrack &track, bool calculator, bool elements, int zoom = 1);
 
 // Loads the slot's track file of the folder as "Load" does and writes its
 // picture as a PNG file, atomically (an existing file stays as it was when

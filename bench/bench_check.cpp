@@ -2,7 +2,7 @@
 // checkpoint boxes watched after each, and on the sample circuit with the
 // laps recorded and summed up as --check does.
 #include "RingRoad.h"
-#include "app/LapSummary.h"
+#include "testdrive/LapSummary.h"
 #include "app/TrackInput.h"
 #include "testdrive/CheckpointWatch.h"
 #include "testdrive/LapRecord.h"

@@ -1,5 +1,6 @@
 #include "testdrive/CheckpointWatch.h"
 
+#include "testdrive/LapWatch.h"
 #include "testdrive/TestDrive.h"
 
 #include <algorithm>
@@ -40,17 +41,9 @@ void WatchCheckpoints(const TrackMap &map, const TrackNumbers &numbers, int64_t 
                       uint32_t &randomState, const std::function<void(int64_t tick, int k)> &entered)
 {
     StartTestCar(car, numbers[CarXIndex(1)], numbers[CarYIndex(1)], numbers[HeadingIndex]);
-    std::array<bool, 4> inside{};
-    for (int k = 1; k <= 4; ++k)
-        inside[k - 1] = InCheckpoint(numbers, k, CellOf(car));
+    LapWatch watch(numbers, car);
     for (int64_t tick = 1; tick <= ticks; ++tick) {
         TestCarTick(map, car, randomState);
-        const CarCell cell = CellOf(car);
-        for (int k = 1; k <= 4; ++k) {
-            const bool now = InCheckpoint(numbers, k, cell);
-            if (now && !inside[k - 1])
-                entered(tick, k);
-            inside[k - 1] = now;
-        }
+        watch.afterTick(car, entered);
     }
 }

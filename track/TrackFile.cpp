@@ -4,7 +4,6 @@
 #include "platform/EditorError.h"
 #include "platform/FileAccess.h"
 #include "platform/IntConversion.h"
-#include "track/TileSheet.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -17,11 +16,8 @@ constexpr int FieldWidth = 3;
 constexpr int TitleLine = 32;
 constexpr int FirstNumberLine = 33;
 
-// A cell's code in three characters: 0..999 with leading zeros, -99..-1
-// right-aligned (" -5", "-12") so that they read back. The editor never
-// stores a code outside -99..999 and no file can bring one; should one
-// appear it is written as the nearest of those, keeping the row at three
-// characters a cell so that every other cell still reads back.
+} // namespace
+
 QString CodeField(int32_t code)
 {
     code = std::clamp<int32_t>(code, -99, 999);
@@ -29,8 +25,6 @@ QString CodeField(int32_t code)
         return QString::number(code).rightJustified(FieldWidth, u' ');
     return QString::number(code).rightJustified(FieldWidth, u'0');
 }
-
-} // namespace
 
 QString TrackFileName(const QString &slot)
 {
@@ -86,18 +80,6 @@ LoadedTrack ReadTrack(const QString &slot, LineBuffer &buffer)
         throw EditorError(error.message(), QStringLiteral("%1: %2, %3").arg(error.message(), named, where));
     }
     return track;
-}
-
-QRect ApplyLoadedMap(const LoadedTrack &track, TrackMap &map, QImage &picture, const QImage &sheet)
-{
-    QRect changed;
-    for (int y = 0; y < TrackMap::Rows; ++y)
-        for (int x = 0; x < TrackMap::Columns; ++x) {
-            const int32_t code = track.codes[TrackMap::CellIndex(x, y)];
-            changed |= PaintCell(picture, x, y, code, sheet);
-            map.write(x, y, code);
-        }
-    return changed;
 }
 
 TrackMap LoadedMap(const LoadedTrack &track)

@@ -4,8 +4,6 @@
 #include "track/TrackMap.h"
 #include "track/TrackValues.h"
 
-#include <QImage>
-#include <QRect>
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -13,6 +11,14 @@
 // The 66-line track file "<slot>.vlt" of the current folder.
 
 QString TrackFileName(const QString &slot);
+
+// A cell's code as the track file writes it, in three characters: 0..999
+// with leading zeros, -99..-1 right-aligned (" -5", "-12") so that they read
+// back. The editor never stores a code outside -99..999 and no file can
+// bring one; should one appear it is written as the nearest of those,
+// keeping a row at three characters a cell so that every other cell still
+// reads back.
+QString CodeField(int32_t code);
 
 // Save: fills the buffer with the 66 lines and writes the file atomically.
 // Raises EditorError with the file layer's messages.
@@ -37,11 +43,6 @@ LoadedTrack ReadTrack(const QString &slot, LineBuffer &buffer);
 
 // The largest track file that loads; a larger one does not fit the buffer.
 inline constexpr qint64 TrackFileSizeLimit = 1024 * 1024;
-
-// Load, second half for the map: row by row, each cell is drawn onto the
-// picture with PaintCell and then stored in the map. Returns the pixels
-// changed.
-QRect ApplyLoadedMap(const LoadedTrack &track, TrackMap &map, QImage &picture, const QImage &sheet);
 
 // The map of a loaded track, for those who hold it without a picture.
 TrackMap LoadedMap(const LoadedTrack &track);

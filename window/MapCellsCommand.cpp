@@ -11,6 +11,14 @@ QString KindText(MapCellsCommand::Kind kind)
         return QStringLiteral("Paint");
     case MapCellsCommand::Stamp:
         return QStringLiteral("Area");
+    case MapCellsCommand::Cut:
+        return QStringLiteral("Cut");
+    case MapCellsCommand::Delete:
+        return QStringLiteral("Delete");
+    case MapCellsCommand::Paste:
+        return QStringLiteral("Paste");
+    case MapCellsCommand::Move:
+        return QStringLiteral("Move");
     case MapCellsCommand::Fill:
         break;
     }

@@ -5,11 +5,12 @@
 
 #include <cstdint>
 
-// One stroke, "Area" stamp or fill: the map cells it changes. A stroke grows
+// One stroke, "Area" stamp, fill, cut, delete, paste or move: the map
+// cells it changes. A stroke grows
 // by each further cell it paints while its button is held.
 class MapCellsCommand : public TrackCommand {
 public:
-    enum Kind : uint8_t { Stroke, Stamp, Fill };
+    enum Kind : uint8_t { Stroke, Stamp, Fill, Cut, Delete, Paste, Move };
 
     // `cells`: each cell noted with the code it is to take.
     MapCellsCommand(TrackTarget &target, Kind kind, CellChanges cells);

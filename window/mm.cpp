@@ -10,8 +10,11 @@
 #include "track/TileSheet.h"
 #include "window/ExportWatch.h"
 #include "window/ProgramSender.h"
+#include "window/SlotTitles.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QEvent>
 #include <QIcon>
 #include <QPixmap>
@@ -99,9 +102,11 @@ TForm1::TForm1(QWidget *parent)
     InstallFrameCacheStyle();
     PreloadStylePictures();
     createControls();
+    setToolTips();
     arrangeTabOrder();
     wireHistory();
     wireEvents();
+    createMapControls();
     RunGuarded([this] { FormCreate(this); });
 }
 
@@ -226,6 +231,10 @@ void TForm1::createControls()
     SpeedButton1->setCheckable(true);
     SpeedButton1->setFocusPolicy(Qt::NoFocus);
     Label37 = MakeLabel(this, QStringLiteral("speed"), {744, 496});
+    Label_laps = new QLabel(this);
+    Label_laps->setGeometry(696, 512, 86, 56);
+    Label_laps->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Label_laps->setTextFormat(Qt::PlainText);
     ScrollBar1 = new QScrollBar(Qt::Vertical, this);
     ScrollBar1->setGeometry(784, 352, 17, 273);
     ScrollBar1->setRange(1, 100);
@@ -243,6 +252,37 @@ void TForm1::createControls()
     Timer_mov_car = new QTimer(this);
     Timer_mov_car->setTimerType(Qt::PreciseTimer);
     Timer_mov_car->setInterval(1);
+}
+
+// What a control does that is not written on it.
+void TForm1::setToolTips()
+{
+    const QString map = QStringLiteral(
+        "La carte : le bouton gauche peint la tuile gauche de la palette, le bouton droit la tuile droite.\n"
+        "Ctrl + clic : prend la tuile de la case comme tuile de ce bouton.\n"
+        "Maj + clic : remplit la zone de même tuile autour de la case.\n"
+        "Avec « Area » coché, un clic pose tout le bloc de tuiles choisi.\n"
+        "Ctrl+Z annule, Ctrl+Y ou Ctrl+Maj+Z rétablit.");
+    Image2->setToolTip(map);
+    Image_element->setToolTip(map);
+    Image1->setToolTip(QStringLiteral("La palette : clic gauche choisit la tuile du bouton gauche, clic droit celle "
+                                      "du bouton droit."));
+    CB_show->setToolTip(QStringLiteral("Montre sur la carte les départs des voitures, les points de passage et la "
+                                       "direction de départ."));
+    CheckBox1->setToolTip(QStringLiteral("Un clic sur la carte pose le bloc de tuiles qui va de la tuile gauche à la "
+                                         "tuile droite de la palette."));
+    CB_calculator->setToolTip(QStringLiteral("Montre la carte et la palette en noir et blanc, comme la calculatrice "
+                                             "les affiche. Le circuit ne change pas."));
+    Button_send->setToolTip(QStringLiteral("Envoie le programme .8xp du circuit choisi (fait par « Export -> .8xp ») "
+                                           "à la calculatrice par le câble."));
+    SpeedButton1->setToolTip(QStringLiteral("Fait rouler une voiture pilotée par l'ordinateur depuis le départ de la "
+                                            "voiture 1 ; un second clic l'arrête. Ses tours s'affichent sous « speed »."));
+    ScrollBar1->setToolTip(QStringLiteral("L'intervalle entre deux pas de la voiture d'essai : de 1 ms (en haut) à "
+                                          "100 ms (en bas)."));
+    Image_dir->setToolTip(QStringLiteral("La direction de départ (« starting direction ») : 256 unités font un tour, "
+                                         "0 vers le bas, 64 vers la droite."));
+    ComboBox_filename->setToolTip(QStringLiteral("L'emplacement du circuit : il nomme le fichier .vlt de « Save » et "
+                                                 "« Load », et le programme de l'export."));
 }
 
 void TForm1::arrangeTabOrder()
@@ -281,17 +321,38 @@ void TForm1::wireEvents()
     for (SpinField *field : m_numberFields)
         connect(field, &SpinField::changed, this, [this, field] { RunGuarded([&] { SE_dirChange(field); }); });
     connect(Edit_name, &QLineEdit::textChanged, this, [this] { RunGuarded([&] { SE_dirChange(Edit_name); }); });
+    // The open list shows the titles of the slots' track files.
+    connect(ComboBox_filename, &ChoiceList::aboutToOpen, this, [this] { ShowSlotTitles(ComboBox_filename); });
     connect(ComboBox_filename, &ChoiceList::userChanged, this,
             [this] { RunGuarded([&] { SE_dirChange(ComboBox_filename); }); });
     connect(CB_show, &QCheckBox::toggled, this, [this] { RunGuarded([&] { SE_dirChange(CB_show); }); });
     connect(CB_calculator, &QCheckBox::toggled, this,
             [this] { RunGuarded([&] { CB_calculatorClick(CB_calculator); }); });
 
-    connect(Button5, &QPushButton::clicked, this, [this] { RunGuarded([&] { Button5Click(Button5); }); });
-    connect(Button4, &QPushButton::clicked, this, [this] { RunGuarded([&] { Button4Click(Button4); }); });
-    connect(Button3, &QPushButton::clicked, this, [this] { RunGuarded([&] { Button3Click(Button3); }); });
+    connect(Button5, &QPushButton::clicked, this, [this] { runReported([&] { Button5Click(Button5); }); });
+    connect(Button4, &QPushButton::clicked, this, [this] { runReported([&] { Button4Click(Button4); }); });
+    connect(Button3, &QPushButton::clicked, this, [this] { runReported([&] { Button3Click(Button3); }); });
     connect(Button_send, &QPushButton::clicked, this,
-            [this] { RunGuarded([&] { Button_sendClick(Button_send); }); });
+            [this] { runReported([&] { Button_sendClick(Button_send); }); });
+    connect(ExportRun, &ExportWatch::ended, this, [this](const QString &slot, const QString &folder, bool succeeded) {
+        const QString program = slot + QStringLiteral(".8xp");
+        if (succeeded)
+            emit outcome(QStringLiteral("%1 écrit (%2 octets)").arg(program).arg(QFileInfo(QDir(folder).filePath(program)).size()));
+        else
+            emit outcome(QStringLiteral("Échec de l'export de %1").arg(slot));
+    });
+    connect(Transfer, &ProgramSender::ended, this, [this](bool sent) {
+        emit outcome(sent ? QStringLiteral("%1 envoyé à la calculatrice").arg(m_sending)
+                          : QStringLiteral("%1 non envoyé").arg(m_sending));
+    });
+    // A drive's laps belong to the track it ran on: a change of the track
+    // while no drive runs blanks them.
+    connect(History->stack(), &QUndoStack::indexChanged, this, [this] {
+        if (Laps && !Timer_mov_car->isActive()) {
+            Laps.reset();
+            ShowLaps();
+        }
+    });
     connect(SpeedButton1, &QToolButton::clicked, this,
             [this] { RunGuarded([&] { SpeedButton1Click(SpeedButton1); }); });
     connect(ScrollBar1, &QScrollBar::valueChanged, this,
@@ -300,6 +361,22 @@ void TForm1::wireEvents()
             [this] { RunGuarded([&] { Timer_mov_carTimer(Timer_mov_car); }); });
     connect(Button1, &QPushButton::clicked, this, [this] { RunGuarded([&] { Button1Click(Button1); }); });
     connect(Button2, &QPushButton::clicked, this, [this] { RunGuarded([&] { Button2Click(Button2); }); });
+}
+
+template <class Handler>
+void TForm1::runReported(Handler &&handler)
+{
+    RunGuarded([&] {
+        try {
+            handler();
+        } catch (const EditorError &error) {
+            emit outcome(error.message());
+            throw;
+        } catch (const std::exception &error) {
+            emit outcome(QString::fromLocal8Bit(error.what()));
+            throw;
+        }
+    });
 }
 
 QPlainTextEdit *TForm1::Memo1()
@@ -360,6 +437,7 @@ void TForm1::CB_calculatorClick(QObject *)
         CalculatorPictureNow();
     Image2->setPicture(calculator ? &CalculatorPicture : &MapPicture);
     Image1->setPicture(calculator ? &CalculatorPalette : &PalettePicture);
+    refreshFloating();
 }
 
 void TForm1::MapPictureChanged(const QRect &area)

@@ -7,10 +7,14 @@
 #include "platform/widgets/PictureControl.h"
 #include "platform/widgets/SpinField.h"
 #include "platform/widgets/TitleField.h"
+#include "testdrive/LapWatch.h"
 #include "testdrive/TestCar.h"
+#include "track/TileSheet.h"
 #include "track/TrackFile.h"
 #include "track/TrackMap.h"
 #include "track/TrackValues.h"
+#include "window/CellBlock.h"
+#include "window/MapZoom.h"
 #include "window/SheetTile.h"
 #include "window/TrackHistory.h"
 
@@ -32,7 +36,9 @@
 #include <optional>
 
 class ExportWatch;
+class MapMarks;
 class ProgramSender;
+class QAction;
 
 // The editor's one window: every control, the track's module-level state and
 // the event handlers that do the editor's work. The handlers live in the
@@ -57,6 +63,11 @@ public:
     // them. It takes no keyboard focus, so switching never ends a field's
     // edit (nor limits its value) and changes nothing of the track.
     QCheckBox *CB_calculator;
+    // "Select": the map's left button selects cells (and moves the
+    // selection) in place of painting. It takes no keyboard focus.
+    QCheckBox *CB_select;
+    // Over both map controls: the selection's frame, a floating block.
+    MapMarks *Image_marks;
     QGroupBox *GBC_1, *GBC_2, *GBC_3, *GBC_4, *GBC_5, *GBC_6, *GBC_7, *GBC_8;
     SpinField *SEx_1, *SEx_2, *SEx_3, *SEx_4, *SEx_5, *SEx_6, *SEx_7, *SEx_8;
     SpinField *SEy_1, *SEy_2, *SEy_3, *SEy_4, *SEy_5, *SEy_6, *SEy_7, *SEy_8;
@@ -77,6 +88,10 @@ public:
     SpinField *SEk2y1, *SEk2y2, *SEk2y3, *SEk2y4;
     QToolButton *SpeedButton1; // "test IA", a toggle
     AutoSizeLabel *Label37;
+    // The lap readout of the test drive, under "speed": the laps completed,
+    // how many in order, the last lap's ticks and the ticks driven. Blank
+    // until a drive runs, and again when the track changes while none runs.
+    QLabel *Label_laps;
     QScrollBar *ScrollBar1;
     QPushButton *Button1; // "charger une image", hidden
     QPushButton *Button2; // "transphormer l'image", hidden
@@ -90,7 +105,15 @@ public:
     QTimer *Timer_mov_car;
     ExportWatch *ExportRun;  // the export's asm.bat, watched to its end
     ProgramSender *Transfer; // "Send"'s transfer, its thread and its progress dialog
-    LinkCable SendCable = LinkCable::Usb; // the cable "Send" uses (the command line's --cable)
+    const LinkCable *SendCable = &DefaultLinkCable(); // the cable "Send" uses (the command line's --cable)
+
+    // --- Commands of the map, for the window's menus ----------------------
+    // Each runs the handler its key runs. Their keys are the window's (see
+    // eventFilter); the shortcuts they carry name those keys and never fire
+    // a second time.
+    QAction *ActionCut, *ActionCopy, *ActionPaste, *ActionDelete, *ActionSelectAll;
+    QAction *ActionSelectMode; // checkable, mirrors "Select"
+    QAction *ActionZoomIn, *ActionZoomOut, *ActionActualSize;
 
     // --- Module-level state -----------------------------------------------
     ::TrackMap TrackMap;
@@ -118,6 +141,9 @@ public:
     int32_t RecordCount = 0;
     TestCarState TestCar;
     uint32_t RandomState = 0;
+    // The laps of the drive that ran last since the track changed.
+    std::optional<LapWatch> Laps;
+    void ShowLaps();
     LineBuffer MemoBuffer; // the line buffer of the hidden Memo1
 
     // --- The track's history (undo and redo) ------------------------------
@@ -156,6 +182,31 @@ public:
     void Button1Click(QObject *Sender);
     void Button2Click(QObject *Sender);
     void CB_calculatorClick(QObject *Sender);
+    void CB_selectClick(QObject *Sender);
+
+    // --- Selecting, the clipboard, moving ----------------------------------
+    // The selected cells (on the map), empty for none.
+    QRect Selection() const;
+    void SelectAll();
+    void ClearSelection();
+    void CopySelection();
+    void CutSelection();
+    void DeleteSelection();
+    // The clipboard's block floats under the pointer until a left press
+    // places it; a malformed clipboard raises the French message.
+    void PasteFromClipboard();
+    // Esc: the move, the floating block, the selection, whichever is first.
+    void CancelMapAction();
+    bool Floating() const { return m_floating.has_value(); }
+    // Whether pasting, cutting, deleting and moving may change the map: not
+    // from an export until the next press on the palette.
+    bool MapEditsAllowed() const { return !m_editsStopped; }
+
+    // --- Zoom ---------------------------------------------------------------
+    MapZoom Zoom{QSize(MapPictureWidth, MapPictureHeight)};
+    void ZoomIn();
+    void ZoomOut();
+    void ActualSize();
 
     // The map picture changed in `area` (tiles drawn, cells made blank): the
     // calculator view follows and the map shows the change.
@@ -166,9 +217,20 @@ public:
     int32_t int_cosinus(int32_t a);
     void collision_test(int32_t column, int32_t row);
 
+    // Whether the track holds changes no Save has written (the history's
+    // clean state: a Save marks it, an undo back to it counts as unchanged).
+    bool HasUnsavedChanges() const;
+    // The track now is what the current slot's file holds.
+    void MarkSaved();
+
+signals:
+    // What a Save, Load, Export or Send came to, for the status bar.
+    void outcome(const QString &text);
+
 protected:
     bool event(QEvent *event) override;
-    // Ctrl+Z, Ctrl+Y and Ctrl+Shift+Z, wherever the focus is in the window.
+    // Ctrl+Z, Ctrl+Y and Ctrl+Shift+Z, wherever the focus is in the window;
+    // the map's keys (Ctrl+C, X, V, A, Delete, Esc, the zoom keys).
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -176,6 +238,10 @@ private:
     void wireEvents();
     void wireHistory();
     void arrangeTabOrder();
+    void setToolTips();
+    // Runs a file command's handler, telling the status bar its failure too.
+    template <class Handler>
+    void runReported(Handler &&handler);
 
     // The palette's press and the picker: a chosen tile and the marks.
     void ChooseTile(Qt::MouseButton Button, const SheetTile &tile);
@@ -184,6 +250,41 @@ private:
     void ShowPalette(const QImage &sheet, bool marked);
     void PickTileAt(Qt::MouseButton Button, int X, int Y);
     void FillAt(Qt::MouseButton Button, int X, int Y);
+
+    // The map's presses, moves and releases that select, paste, move or pan
+    // (mm_select.cpp, mm_zoom.cpp); each returns whether it took the event
+    // from painting. Positions are the map picture's pixels.
+    bool SelectPress(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, const MapCell &cell);
+    bool SelectMove(const MapCell &cell);
+    void SelectRelease(Qt::MouseButton Button);
+    void PanPress(Qt::MouseButton Button, int X, int Y);
+    void PanMove(int X, int Y);
+    void PanRelease(Qt::MouseButton Button);
+    void ZoomWheel(Qt::KeyboardModifiers Shift, QPoint angle, QPoint at);
+    void ViewChanged();
+    void createMapControls();
+    void refreshFloating();
+    void updateMapActions();
+    void showSelection(const QRect &cells);
+    void floatBlock(const CellBlock &block, const MapCell &topLeft);
+    void dropFloating();
+    QImage blockPicture(const CellBlock &block) const;
+    // The map's key of a key event, and whether the map takes it here.
+    bool MapKey(QObject *watched, QKeyEvent *event);
+
+    enum class MapGesture { None, Selecting, Moving };
+    MapGesture m_gesture = MapGesture::None;
+    QRect m_selection;
+    MapCell m_selectFrom;
+    std::optional<CellBlock> m_floating; // the block floating, pasted or moving
+    MapCell m_floatAt;                   // its top-left cell
+    MapCell m_grab;                      // a moving block: the pressed cell within it
+    QRect m_moveFrom;                    // a moving block: where it came from
+    MapCell m_pointer;                   // the cell last under the pointer
+    bool m_pointerSeen = false;
+    bool m_panning = false;              // the middle button holds the map
+    QPoint m_panGrab;                    // the map pixel held under the pointer
+    bool m_editsStopped = false;
 
     // The action going on, whose next change continues the newest step: a
     // stroke while its button is held, the edit of a field (its index) while
@@ -198,6 +299,8 @@ private:
     QPlainTextEdit *m_memo1 = nullptr;
     bool m_activated = false;
     QMetaObject::Connection m_focusWatch;
+    QString m_sending; // the slot of the last "Send"
+    qint64 m_lapsShownAt = 0; // when the readout was last drawn (ms of the clock)
 };
 
 // The one window, set by its constructor.

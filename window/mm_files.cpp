@@ -10,7 +10,10 @@
 
 void TForm1::Button5Click(QObject *)
 {
-    SaveTrack(ComboBox_filename->currentText(), MemoBuffer, TrackMap, Edit_name->text(), ReadTrackNumbers());
+    const QString slot = ComboBox_filename->currentText();
+    SaveTrack(slot, MemoBuffer, TrackMap, Edit_name->text(), ReadTrackNumbers());
+    MarkSaved();
+    emit outcome(QStringLiteral("%1 enregistré").arg(TrackFileName(slot)));
 }
 
 void TForm1::Button4Click(QObject *)
@@ -18,8 +21,12 @@ void TForm1::Button4Click(QObject *)
     // The whole file is read and converted first; an error leaves the track
     // as it was. A good file is then applied in order, each field raising
     // its change event where its text changes.
-    const LoadedTrack loaded = ReadTrack(ComboBox_filename->currentText(), MemoBuffer);
+    const QString slot = ComboBox_filename->currentText();
+    const LoadedTrack loaded = ReadTrack(slot, MemoBuffer);
     ApplyTrack(loaded, loaded.label);
+    // The track is the file's again: closing now loses nothing.
+    MarkSaved();
+    emit outcome(QStringLiteral("%1 chargé").arg(TrackFileName(slot)));
 }
 
 void TForm1::Button3Click(QObject *)
@@ -34,12 +41,18 @@ void TForm1::Button3Click(QObject *)
     ExportRun->refuseWhileRunning();
     const TrackNumbers numbers = ReadTrackNumbers();
     const QByteArray block = ExportBlock(Edit_name->text(), TrackMap, numbers);
+    // Pasting, cutting, deleting and moving stop with painting, until the
+    // palette is pressed again.
+    m_editsStopped = true;
     // asm.bat is started and watched to its end; the handler returns at once.
-    ExportTrack(ComboBox_filename->currentText(), MemoBuffer, TrackMap, Edit_name->text(), numbers, RecordCount,
+    const QString slot = ComboBox_filename->currentText();
+    ExportTrack(slot, MemoBuffer, TrackMap, Edit_name->text(), numbers, RecordCount,
                 [this, &block](const QString &slot) { ExportRun->start(slot, block); });
+    emit outcome(QStringLiteral("%1.asm écrit, asm.bat en cours").arg(slot));
 }
 
 void TForm1::Button_sendClick(QObject *)
 {
-    Transfer->send(ComboBox_filename->currentText(), SendCable);
+    m_sending = ComboBox_filename->currentText();
+    Transfer->send(m_sending, SendCable);
 }

@@ -55,10 +55,13 @@ void TForm1::wireHistory()
 
 bool TForm1::eventFilter(QObject *watched, QEvent *event)
 {
+    if ((event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) &&
+        MapKey(watched, static_cast<QKeyEvent *>(event)))
+        return true;
     if (event->type() != QEvent::KeyPress)
         return false;
     auto *widget = qobject_cast<QWidget *>(watched);
-    if (!widget || widget->window() != this)
+    if (!widget || widget->window() != window())
         return false;
     switch (HistoryKeyOf(static_cast<QKeyEvent *>(event))) {
     case HistoryKey::Undo:
@@ -107,4 +110,14 @@ void TForm1::SetTrackText(int field, const QString &text)
         m_numberFields[field]->setText(text);
     else
         Edit_name->setText(text);
+}
+
+bool TForm1::HasUnsavedChanges() const
+{
+    return !History->stack()->isClean();
+}
+
+void TForm1::MarkSaved()
+{
+    History->stack()->setClean();
 }

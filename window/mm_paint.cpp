@@ -27,6 +27,8 @@ int32_t PaintButtonOf(Qt::MouseButton button)
 
 void TForm1::Image1MouseDown(QObject *, Qt::MouseButton Button, Qt::KeyboardModifiers, int X, int Y)
 {
+    // Pasting, cutting, deleting and moving, stopped by an export, go on.
+    m_editsStopped = false;
     ChooseTile(Button, PaletteTileAt(X, Y));
 }
 
@@ -51,6 +53,13 @@ void TForm1::Image2MouseDown(QObject *Sender, Qt::MouseButton Button, Qt::Keyboa
 {
     // Every press begins a new step.
     m_action = NoAction;
+    PanPress(Button, X, Y);
+    // A floating block, and the map while "Select" is checked, take the
+    // press from painting.
+    if (SelectPress(Button, Shift, CellAt(X, Y))) {
+        Label1->setText(CellReadout(CellAt(X, Y)));
+        return;
+    }
     // Ctrl picks a tile; it changes no track, so it works after an export too.
     if (Shift & Qt::ControlModifier) {
         PickTileAt(Button, X, Y);
@@ -92,8 +101,13 @@ void TForm1::FillAt(Qt::MouseButton Button, int X, int Y)
 
 void TForm1::Image2MouseMove(QObject *, Qt::KeyboardModifiers, int X, int Y)
 {
+    PanMove(X, Y);
     const MapCell cell = CellAt(X, Y);
     Label1->setText(CellReadout(cell));
+    m_pointer = cell;
+    m_pointerSeen = true;
+    if (SelectMove(cell))
+        return;
 
     CellChanges cells;
     if (!CheckBox1->isChecked()) {
@@ -111,8 +125,10 @@ void TForm1::Image2MouseMove(QObject *, Qt::KeyboardModifiers, int X, int Y)
     }
 }
 
-void TForm1::Image2MouseUp(QObject *, Qt::MouseButton, Qt::KeyboardModifiers, int, int)
+void TForm1::Image2MouseUp(QObject *, Qt::MouseButton Button, Qt::KeyboardModifiers, int, int)
 {
+    PanRelease(Button);
+    SelectRelease(Button);
     PaintButton = 2;
     m_action = NoAction;
 }

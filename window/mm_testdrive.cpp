@@ -7,6 +7,8 @@
 #include "testdrive/Trigonometry.h"
 #include "track/TileSheet.h"
 
+#include <chrono>
+
 // Every click, down or up: the trail is wiped, the car goes back to car 1's
 // start, and the timer runs exactly while the button is down.
 void TForm1::SpeedButton1Click(QObject *)
@@ -17,10 +19,34 @@ void TForm1::SpeedButton1Click(QObject *)
 
     StartTestCar(TestCar, SEx_1->value(), SEy_1->value(), SE_dir->value());
 
-    if (!SpeedButton1->isChecked())
+    if (!SpeedButton1->isChecked()) {
         Timer_mov_car->stop();
-    else if (!Timer_mov_car->isActive())
-        Timer_mov_car->start();
+    } else {
+        // A new drive: its laps are counted from the car just started.
+        Laps.emplace(ReadTrackNumbers(), TestCar);
+        if (!Timer_mov_car->isActive())
+            Timer_mov_car->start();
+    }
+    // The drive that ended shows its last figures; a new one its zeros.
+    ShowLaps();
+}
+
+void TForm1::ShowLaps()
+{
+    m_lapsShownAt = std::chrono::duration_cast<std::chrono::milliseconds>(
+                        std::chrono::steady_clock::now().time_since_epoch())
+                        .count();
+    if (!Laps) {
+        Label_laps->clear();
+        return;
+    }
+    const LapRecord &record = Laps->record();
+    const int64_t last = Laps->lastLapTicks();
+    Label_laps->setText(QStringLiteral("tours : %1\nen ordre : %2\ndernier : %3\ntics : %4")
+                            .arg(record.lapsCompleted())
+                            .arg(record.lapsInOrder())
+                            .arg(last < 0 ? QStringLiteral("-") : QString::number(last))
+                            .arg(Laps->ticks()));
 }
 
 // The interval follows the bar at once; the timer keeps running or resting.
@@ -32,6 +58,16 @@ void TForm1::ScrollBar1Change(QObject *)
 void TForm1::Timer_mov_carTimer(QObject *)
 {
     const TrailDot dot = TestCarTick(TrackMap, TestCar, RandomState);
+    if (Laps) {
+        Laps->afterTick(TestCar);
+        // Read at most ten times a second; the drive keeps its own pace.
+        constexpr qint64 ShownEvery = 100;
+        const qint64 now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                               std::chrono::steady_clock::now().time_since_epoch())
+                               .count();
+        if (now - m_lapsShownAt >= ShownEvery)
+            ShowLaps();
+    }
     const TrailColour colour = dot.Colour;
     const QRgb rgb = qRgb(colour.Red, colour.Green, colour.Blue);
     // The dot is no tile: the calculator view shows it in its colour too.

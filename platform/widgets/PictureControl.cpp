@@ -1,9 +1,11 @@
 #include "platform/widgets/PictureControl.h"
 
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <QPaintEvent>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -25,12 +27,8 @@ QImage WhiteTransparent(const QImage &picture, const QRect &part)
 int ScaleDown(int a, int b, int c) { return int(int64_t(a) * b / c); }
 int ScaleUp(int a, int b, int c) { return int((int64_t(a) * b + c - 1) / c); }
 
-// The pixel under a position in the control (floored, so -0.5 is -1).
-QPoint PixelAt(const QMouseEvent *event)
-{
-    const QPointF at = event->position();
-    return {int(std::floor(at.x())), int(std::floor(at.y()))};
-}
+// floor(a / b) for b > 0.
+int FloorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 
 } // namespace
 
@@ -57,6 +55,24 @@ void PictureControl::setStretch(bool stretch)
     update();
 }
 
+void PictureControl::setView(int zoom, QPoint offset)
+{
+    zoom = std::max(zoom, 1);
+    if (m_zoom == zoom && m_offset == offset)
+        return;
+    m_zoom = zoom;
+    m_offset = offset;
+    update();
+}
+
+QPoint PictureControl::pictureAt(QPointF position) const
+{
+    // Floored, so -0.5 is -1; at zoom 1 unscrolled, the control's pixel.
+    const int x = int(std::floor(position.x())) + m_offset.x();
+    const int y = int(std::floor(position.y())) + m_offset.y();
+    return {FloorDiv(x, m_zoom), FloorDiv(y, m_zoom)};
+}
+
 void PictureControl::setTransparent(bool transparent)
 {
     if (m_transparent == transparent)
@@ -69,8 +85,14 @@ QRect PictureControl::controlRect(const QRect &pictureRect) const
 {
     if (!m_picture || m_picture->isNull() || pictureRect.isEmpty())
         return {};
-    if (!m_stretch)
-        return pictureRect & rect();
+    if (!m_stretch) {
+        const QRect part = pictureRect & m_picture->rect();
+        if (part.isEmpty())
+            return {};
+        const QRect shown(part.x() * m_zoom - m_offset.x(), part.y() * m_zoom - m_offset.y(), part.width() * m_zoom,
+                          part.height() * m_zoom);
+        return shown & rect();
+    }
     const int pw = m_picture->width(), ph = m_picture->height();
     const QRect part = pictureRect & m_picture->rect();
     if (part.isEmpty())
@@ -84,8 +106,14 @@ QRect PictureControl::controlRect(const QRect &pictureRect) const
 
 QRect PictureControl::pictureRectOf(const QRect &area) const
 {
-    if (!m_stretch)
-        return area & m_picture->rect();
+    if (!m_stretch) {
+        const QRect part = area & rect();
+        if (part.isEmpty())
+            return {};
+        const QPoint first = pictureAt(part.topLeft());
+        const QPoint last = pictureAt(part.bottomRight());
+        return QRect(first, last) & m_picture->rect();
+    }
     const int pw = m_picture->width(), ph = m_picture->height();
     const QRect part = area & rect();
     if (part.isEmpty() || width() == 0 || height() == 0)
@@ -114,7 +142,9 @@ void PictureControl::paintEvent(QPaintEvent *event)
     QPainter painter(this);
     // Stretching copies pixels; it never blends neighbours.
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    const QRect target = m_stretch ? controlRect(part) : part;
+    const QRect target = m_stretch ? controlRect(part)
+                                   : QRect(part.x() * m_zoom - m_offset.x(), part.y() * m_zoom - m_offset.y(),
+                                           part.width() * m_zoom, part.height() * m_zoom);
     if (m_transparent)
         painter.drawImage(target, WhiteTransparent(*m_picture, part));
     else
@@ -123,7 +153,7 @@ void PictureControl::paintEvent(QPaintEvent *event)
 
 void PictureControl::mousePressEvent(QMouseEvent *event)
 {
-    const QPoint at = PixelAt(event);
+    const QPoint at = pictureAt(event->position());
     emit mousePressed(event->button(), event->modifiers(), at.x(), at.y());
 }
 
@@ -136,12 +166,19 @@ void PictureControl::mouseDoubleClickEvent(QMouseEvent *event)
 
 void PictureControl::mouseMoveEvent(QMouseEvent *event)
 {
-    const QPoint at = PixelAt(event);
+    const QPoint at = pictureAt(event->position());
     emit mouseMoved(event->modifiers(), at.x(), at.y());
 }
 
 void PictureControl::mouseReleaseEvent(QMouseEvent *event)
 {
-    const QPoint at = PixelAt(event);
+    const QPoint at = pictureAt(event->position());
     emit mouseReleased(event->button(), event->modifiers(), at.x(), at.y());
+}
+
+void PictureControl::wheelEvent(QWheelEvent *event)
+{
+    const QPointF at = event->position();
+    emit wheelTurned(event->modifiers(), event->angleDelta(), {int(std::floor(at.x())), int(std::floor(at.y()))});
+    event->accept();
 }

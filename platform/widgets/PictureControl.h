@@ -5,12 +5,14 @@
 #include <QWidget>
 
 // A picture control: shows a picture owned by the caller, at its own size
-// (top-left aligned) or stretched to the control, optionally with white
-// transparent so that what lies beneath shows through. The owner draws on
+// (top-left aligned), magnified pixel for pixel by a whole zoom and scrolled,
+// or stretched to the control, optionally with white transparent so that
+// what lies beneath shows through. The owner draws on
 // the picture and then calls update(rect) with the changed pixels, so only
 // that part of the screen is repainted. Mouse presses, moves and releases
-// are reported in the control's own pixels (the second press of a double
-// click as a press like the first); while a button is held the
+// are reported in the picture's pixels (at zoom 1 and unscrolled, the
+// control's own; the second press of a double click as a press like the
+// first), the wheel in the control's pixels; while a button is held the
 // control keeps the mouse, so moves outside it (negative positions
 // included) keep arriving.
 class PictureControl : public QWidget {
@@ -25,6 +27,15 @@ public:
 
     void setStretch(bool stretch);
     bool stretch() const { return m_stretch; }
+
+    // Not stretched: each picture pixel shown as zoom x zoom screen pixels,
+    // the magnified picture shown from `offset` (its pixel at the control's
+    // top-left corner). Zoom 1 and offset (0, 0) show it at its size.
+    void setView(int zoom, QPoint offset);
+    int zoom() const { return m_zoom; }
+    QPoint offset() const { return m_offset; }
+    // The picture pixel under a position in the control (floored).
+    QPoint pictureAt(QPointF position) const;
 
     // White pixels (RGB 255, 255, 255) let what lies beneath show.
     void setTransparent(bool transparent);
@@ -41,6 +52,9 @@ signals:
     void mousePressed(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x, int y);
     void mouseMoved(Qt::KeyboardModifiers modifiers, int x, int y);
     void mouseReleased(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x, int y);
+    // The wheel turned over the control: its angle (eighths of a degree) and
+    // the position in the control's pixels.
+    void wheelTurned(Qt::KeyboardModifiers modifiers, QPoint angle, QPoint position);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -48,6 +62,7 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
 
 private:
     // The picture pixels that a control rectangle shows (rounded outwards).
@@ -56,4 +71,6 @@ private:
     const QImage *m_picture = nullptr;
     bool m_stretch = false;
     bool m_transparent = false;
+    int m_zoom = 1;
+    QPoint m_offset;
 };

@@ -79,7 +79,12 @@ TEST(CommandLine, TakesTheCableOfSendAndOfTheWindow)
     for (const auto &c : cases) {
         const Command command = Parse(c.arguments);
         EXPECT_EQ(command.mode, c.mode) << c.arguments.join(u' ').toStdString() << ": " << command.error.toStdString();
-        EXPECT_EQ(command.cable, c.cable) << c.arguments.join(u' ').toStdString();
+        // The row the name checked as, not the name again.
+        EXPECT_EQ(command.cable, c.cable.isEmpty() ? nullptr : LinkCableNamed(c.cable.toStdString()))
+            << c.arguments.join(u' ').toStdString();
+        if (command.cable) {
+            EXPECT_EQ(QString::fromUtf8(command.cable->name.data(), qsizetype(command.cable->name.size())), c.cable);
+        }
     }
 }
 
@@ -135,6 +140,11 @@ TEST(CommandLine, RefusesWhatItCannotRun)
         {{"--picture", "VLTRACK1", "a.png", "--picture", "VLTRACK2"}, "--picture is given more than once"},
         {{"--calculator"}, "--calculator goes with --picture"},
         {{"--export", "VLTRACK1", "--elements"}, "--elements goes with --picture"},
+        {{"--zoom", "2"}, "--zoom goes with --picture"},
+        {{"--picture", "VLTRACK1", "a.png", "--zoom", "0"}, "--zoom wants a zoom from 1 to 4, not \"0\""},
+        {{"--picture", "VLTRACK1", "a.png", "--zoom", "5"}, "--zoom wants a zoom from 1 to 4, not \"5\""},
+        {{"--picture", "VLTRACK1", "a.png", "--zoom", "two"}, "--zoom wants a zoom from 1 to 4, not \"two\""},
+        {{"--picture", "VLTRACK1", "a.png", "--zoom", "2", "--zoom", "3"}, "--zoom is given more than once"},
         {{"--picture", "VLTRACK1", "a.png", "--ticks", "5"}, "--ticks goes with --check"},
         {{"--export", "VLTRACK1", "--export", "VLTRACK2"}, "--export is given more than once"},
         {{"--export", "VLTRACK1", "--ticks", "5"}, "--ticks goes with --check"},
@@ -171,17 +181,22 @@ TEST(CommandLine, PictureTakesTheViewAndTheOverlay)
     const struct {
         QStringList options;
         bool calculator, elements;
+        int zoom;
     } cases[] = {
-        {{}, false, false},
-        {{"--calculator"}, true, false},
-        {{"--elements"}, false, true},
-        {{"--elements", "--calculator"}, true, true},
+        {{}, false, false, 1},
+        {{"--calculator"}, true, false, 1},
+        {{"--elements"}, false, true, 1},
+        {{"--elements", "--calculator"}, true, true, 1},
+        {{"--zoom", "1"}, false, false, 1},
+        {{"--zoom", "4", "--calculator"}, true, false, 4},
+        {{"--zoom=2"}, false, false, 2},
     };
     for (const auto &c : cases) {
         const Command command = Parse(QStringList{"--picture", "VLTRACK1", "map.png"} + c.options);
         ASSERT_EQ(command.mode, RunMode::Picture) << command.error.toStdString();
         EXPECT_EQ(command.calculator, c.calculator) << c.options.join(u' ').toStdString();
         EXPECT_EQ(command.elements, c.elements) << c.options.join(u' ').toStdString();
+        EXPECT_EQ(command.zoom, c.zoom) << c.options.join(u' ').toStdString();
     }
     EXPECT_FALSE(Parse({"--export", "VLTRACK1"}).calculator);
 }
@@ -193,7 +208,7 @@ TEST(CommandLine, HelpVersionAndUsageFromTheProgram)
     const ProgramRun help = RunProgram({"--help"}, folder.path());
     EXPECT_EQ(help.status, 0);
     for (const char *part : {"--export <SLOT>", "--check <SLOT>", "--ticks <N>", "--import <FILE.8xp>",
-                             "[FOLDER|FILE]", "--picture <SLOT>", "--calculator", "--elements",
+                             "[FOLDER|FILE]", "--picture <SLOT>", "--calculator", "--elements", "--zoom <N>",
                              "7  the program file holds no exported track"})
         EXPECT_TRUE(help.out.contains(QString::fromLatin1(part))) << part << "\n" << help.out.toStdString();
 

@@ -112,6 +112,36 @@ TEST_F(PictureFolder, WritesTheWindowsOwnMapPicture)
     EXPECT_TRUE(written[1] == CalculatorViewOf(colour, form->TrackMap));
 }
 
+// --zoom N: each pixel of the unzoomed picture as an N x N square, what the
+// window shows of the map at that zoom.
+TEST_F(PictureFolder, ZoomedEachPixelIsASquareOfTheUnzoomedPicture)
+{
+    for (const QStringList &view : {QStringList{}, QStringList{"--calculator", "--elements"}}) {
+        SCOPED_TRACE(view.join(u' ').toStdString());
+        const QStringList picture{"--picture", "VLTRACK1", "map.png", tracks()};
+        ASSERT_EQ(RunProgram(picture + view, startFolder()).status, 0);
+        const QImage unzoomed = Read(startFolder("map.png"));
+        for (const int zoom : {2, 4}) {
+            SCOPED_TRACE(zoom);
+            const ProgramRun run = RunProgram(picture + view + QStringList{"--zoom", QString::number(zoom)},
+                                              startFolder());
+            ASSERT_EQ(run.status, 0) << run.err.toStdString();
+            const QImage zoomed = Read(startFolder("map.png"));
+            ASSERT_EQ(zoomed.size(), QSize(512 * zoom, 256 * zoom));
+            for (int y = 0; y < zoomed.height(); ++y)
+                for (int x = 0; x < zoomed.width(); ++x)
+                    ASSERT_EQ(zoomed.pixel(x, y), unzoomed.pixel(x / zoom, y / zoom)) << x << "," << y;
+        }
+    }
+    // The window's map at zoom 2 shows the same pixels, the centre half of them.
+    start(tracks("VLTRACK1.vlt"));
+    ASSERT_TRUE(RunProgram({"--picture", "VLTRACK1", "map.png", tracks(), "--zoom", "2"}, startFolder()).status == 0);
+    form->ZoomIn();
+    QCoreApplication::processEvents();
+    const QImage screen = form->grab(form->Image2->geometry()).toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_TRUE(screen == Read(startFolder("map.png")).copy(256, 128, 512, 256));
+}
+
 // A track opened from a program file at start shows in the calculator view
 // too, as --picture draws the same track.
 TEST_F(PictureFolder, AProgramFileOpenedAtStartShowsInTheView)

@@ -23,7 +23,7 @@ for dep in binutils-z80 libqt6widgets6 libtifiles2 libjpeg libticalcs2 libticabl
 done
 
 dpkg -x "$deb" "$work/root"
-for f in usr/bin/vellomar usr/libexec/vellomar/asm.bat usr/libexec/vellomar/vellomar-pack; do
+for f in usr/bin/vellomar usr/libexec/vellomar/asm.bat usr/libexec/vellomar/vellomar-pack usr/libexec/vellomar/vellomar-link; do
     [ -x "$work/root/$f" ] || fail "$f is not in the package or cannot run"
 done
 for f in "usr/share/applications/$app.desktop" "usr/share/metainfo/$app.metainfo.xml" \
@@ -41,8 +41,10 @@ window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Vellomar Track 
 [ -n "$window" ] || { cat "$work/editor.log"; fail "no window"; }
 echo "window $window shown"
 
-# "Export -> .8xp" lies at 584,400 (97 x 25) in the window.
-xdotool mousemove --window "$window" 632 412
+# "Export -> .8xp" lies at 584,400 (97 x 25) in the form.
+# The form lies under the menu bar, as tall as the status bar below it.
+window_height=$(xdotool getwindowgeometry "$window" | sed -n 's/^ *Geometry: [0-9]*x//p')
+xdotool mousemove --window "$window" 632 $((412 + (window_height - 664) / 2))
 sleep 0.2
 xdotool click 1
 for _ in $(seq 300); do

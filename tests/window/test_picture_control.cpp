@@ -136,6 +136,34 @@ TEST(PictureControlTest, RepaintsOnlyTheChangedPixels)
     EXPECT_EQ(Grid(&backdrop, {14, 14, 2, 2}), (std::vector<std::string>{"KK", "KK"}));
 }
 
+TEST(PictureControlTest, ZoomedItShowsEachPixelAsASquareFromItsOffsetAndReportsPicturePixels)
+{
+    Backdrop backdrop;
+    backdrop.control->setView(2, {1, 1});
+    EXPECT_EQ(Grid(&backdrop, {10, 10, 8, 8}), (std::vector<std::string>{
+                                                   "WKKWWWW.",
+                                                   "WWWWWWW.",
+                                                   "WWWWWWW.",
+                                                   "WWWWWWW.",
+                                                   "WWWWWWW.",
+                                                   "WWWBBww.",
+                                                   "WWWBBww.",
+                                                   "........",
+                                               }));
+    // Floored: the pixel left of the control's first is the picture's (0, 0)
+    // or (-1, ...) as the offset has it.
+    const struct {
+        QPointF at;
+        QPoint pixel;
+    } table[] = {{{0, 0}, {0, 0}}, {{0.5, 2.9}, {0, 1}}, {{1, 1}, {1, 1}}, {{6, 6}, {3, 3}},
+                 {{-1, -1}, {0, 0}}, {{-2, -3}, {-1, -1}}, {{-0.5, 0}, {0, 0}}};
+    for (const auto &row : table)
+        EXPECT_EQ(backdrop.control->pictureAt(row.at), row.pixel) << row.at.x() << "," << row.at.y();
+    // A changed pixel repaints its square.
+    EXPECT_EQ(backdrop.control->controlRect({1, 0, 1, 1}), QRect(1, 0, 2, 1));
+    EXPECT_EQ(backdrop.control->controlRect({2, 2, 2, 2}), QRect(3, 3, 4, 4));
+}
+
 using MapMouseTest = FormFixture;
 
 TEST_F(MapMouseTest, TheMapKeepsTheMouseWhileAButtonIsHeld)

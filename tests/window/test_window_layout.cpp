@@ -1,6 +1,8 @@
 // The window and its controls: places, sizes, captions, settings, tab order.
 #include "FormFixture.h"
 
+#include "window/MapMarks.h"
+
 #include <QFontInfo>
 #include <QFontMetrics>
 
@@ -64,6 +66,7 @@ TEST_F(LayoutTest, ControlsSitWhereTheyBelongWithTheirCaptions)
         {form->CB_show, {256, 280, 97, 25}, "Show element"},
         {form->CheckBox1, {424, 280, 97, 17}, "Area"},
         {form->CB_calculator, {536, 280, 113, 17}, "Calculator view"},
+        {form->CB_select, {660, 280, 80, 17}, "Select"},
         {form->GBC_1, {32, 280, 105, 89}, "Car1"},
         {form->GBC_4, {144, 376, 105, 89}, "Car4"},
         {form->GBC_8, {144, 568, 105, 89}, "Car8"},
@@ -123,8 +126,11 @@ TEST_F(LayoutTest, ControlsSitWhereTheyBelongWithTheirCaptions)
                 << other->metaObject()->className() << " " << CaptionOf(other).toStdString();
         }
     }
-    // The overlay lies above the map picture.
+    // The overlay lies above the map picture, the selection's marks above both.
     EXPECT_GT(form->children().indexOf(form->Image_element), form->children().indexOf(form->Image2));
+    EXPECT_GT(form->children().indexOf(form->Image_marks), form->children().indexOf(form->Image_element));
+    EXPECT_EQ(form->Image_marks->geometry(), form->Image2->geometry());
+    EXPECT_EQ(form->CB_select->focusPolicy(), Qt::NoFocus);
 }
 
 TEST_F(LayoutTest, HiddenControlsAndSettings)

@@ -16,8 +16,13 @@ sleep 0.5
 
 fail() { echo "FAIL: $*"; exit 1; }
 
-# Positions are in the window's client area.
-point() { xdotool mousemove --window "$window" "$1" "$2"; sleep 0.1; }
+# The form lies under the menu bar, above the status bar; both are one line
+# of the font high, so the form's top is half of what the window adds to it.
+window_height=$(xdotool getwindowgeometry "$window" | sed -n 's/^ *Geometry: [0-9]*x//p')
+form_top=$(( (window_height - 664) / 2 ))
+
+# Positions are in the form's client area (809 x 664).
+point() { xdotool mousemove --window "$window" "$1" $(( $2 + form_top )); sleep 0.1; }
 click() { point "$1" "$2"; xdotool click 1; sleep 0.2; }
 
 # A map cell's middle, and the palette square of a tile code.

@@ -7,8 +7,8 @@ source "$(dirname "$0")/session.sh"
 # Motif hints offer the maximise button and its function.
 hints=$(xprop -id "$window" WM_NORMAL_HINTS _MOTIF_WM_HINTS)
 echo "$hints"
-grep -q 'minimum size: 809 by 664' <<<"$hints" || fail "no fixed minimum size"
-grep -q 'maximum size: 809 by 664' <<<"$hints" || fail "no fixed maximum size"
+grep -q "minimum size: 809 by $window_height" <<<"$hints" || fail "no fixed minimum size"
+grep -q "maximum size: 809 by $window_height" <<<"$hints" || fail "no fixed maximum size"
 read -r flags functions decorations _ < <(sed -n 's/^_MOTIF_WM_HINTS(_MOTIF_WM_HINTS) = //p' <<<"$hints" | tr -d ',')
 (( functions & 0x10 )) || fail "no maximise function in the Motif hints"
 (( decorations & 0x40 )) || fail "no maximise button in the Motif hints"

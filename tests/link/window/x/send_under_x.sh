@@ -32,8 +32,10 @@ pids+=($!)
 window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Vellomar Track Editor$' | head -n 1)
 [ -n "$window" ] || fail "no window"
 sleep 0.5
-# "Send", at (688, 400, 73, 25) of the client area.
-xdotool mousemove --window "$window" 724 412; sleep 0.1
+# "Send", at (688, 400, 73, 25) of the form, which lies under the menu bar
+# (as tall as the status bar below it).
+window_height=$(xdotool getwindowgeometry "$window" | sed -n 's/^ *Geometry: [0-9]*x//p')
+xdotool mousemove --window "$window" 724 $((412 + (window_height - 664) / 2)); sleep 0.1
 xdotool click 1
 for _ in $(seq 200); do grep -q '^stored' report 2>/dev/null && break; sleep 0.05; done
 grep -q '^stored VLTRACK0$' report || fail "the calculator stored nothing: $(cat errors)"

@@ -1,4 +1,4 @@
-#include "app/LapSummary.h"
+#include "testdrive/LapSummary.h"
 
 namespace {
 

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "window/Menus.h"
+
+#include <QMainWindow>
+#include <QString>
+
+#include <functional>
+
+class QLabel;
+class TForm1;
+class RecentFiles;
+
+// The editor's window as the user sees it: the form, with its 809 x 664
+// client area untouched, between a menu bar above it and a status bar below
+// it. The window grows by their heights; its outer top-left corner is where
+// the form puts it. The menus' entries call the controls' own handlers; the
+// status bar tells what the last file or transfer command came to, and the
+// menu entries' tips.
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+
+public:
+    // Opens a track file or a program file as the command line opens one at
+    // start; raises EditorError when it refuses the file.
+    using FileOpener = std::function<void(TForm1 &form, const QString &path)>;
+
+    // Makes the form too. Without an opener, Open... and the recent files
+    // are off.
+    explicit MainWindow(FileOpener opener = {}, QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    TForm1 *form() const { return m_form; }
+    const MenuActions &actions() const { return m_actions; }
+    RecentFiles &recent() const { return *m_recent; }
+    // What the status bar says now (beside a menu's tip).
+    QString outcome() const;
+
+    // --- The menus' own commands ---------------------------------------------
+    void OpenClick();
+    void OpenFile(const QString &path);
+    void SaveAsClick();
+    void CheckLapsClick();
+    void KeysClick();
+    void AboutClick();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void showOutcome(const QString &text);
+    void rebuildRecentMenu();
+    // The folder a file dialog starts in.
+    QString dialogFolder() const;
+    void dialogUsed(const QString &folder);
+    // Whether the track may go: unchanged, saved, or its changes given up.
+    bool mayClose();
+
+    TForm1 *m_form;
+    FileOpener m_opener;
+    MenuActions m_actions;
+    RecentFiles *m_recent;
+    QLabel *m_outcome;
+};

@@ -1,0 +1,174 @@
+// The menu bar, built in one place from the form's controls and commands.
+#include "window/Menus.h"
+
+#include "platform/widgets/ErrorBox.h"
+#include "window/MainWindow.h"
+#include "window/mm.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QEvent>
+#include <QKeySequence>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QUndoStack>
+
+namespace {
+
+// An entry that stands for a control: triggering it clicks the control (so
+// its own handler runs), and the entry is enabled and checked as the control
+// is, at every change of either.
+class ControlEntry : public QObject {
+public:
+    ControlEntry(QAction *action, QAbstractButton *control)
+        : QObject(action), m_action(action), m_control(control)
+    {
+        action->setCheckable(control->isCheckable());
+        follow();
+        QObject::connect(action, &QAction::triggered, control, [this] {
+            // A button takes the focus as a press on it does, so a field being
+            // edited ends its edit (and limits its value) before it is read.
+            if (qobject_cast<QPushButton *>(m_control) && (m_control->focusPolicy() & Qt::ClickFocus))
+                m_control->setFocus(Qt::MouseFocusReason);
+            m_control->click();
+            follow();
+        });
+        QObject::connect(control, &QAbstractButton::toggled, action, [this] { follow(); });
+        control->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::EnabledChange)
+            follow();
+        return false;
+    }
+
+private:
+    void follow()
+    {
+        m_action->setEnabled(m_control->isEnabled());
+        if (m_control->isCheckable())
+            m_action->setChecked(m_control->isChecked());
+    }
+
+    QAction *m_action;
+    QAbstractButton *m_control;
+};
+
+QAction *ControlAction(QMenu *menu, const QString &text, QAbstractButton *control, const QString &tip,
+                       const QList<QKeySequence> &keys = {})
+{
+    auto *action = menu->addAction(text);
+    action->setShortcuts(keys);
+    action->setStatusTip(tip);
+    new ControlEntry(action, control);
+    return action;
+}
+
+QAction *CommandAction(QMenu *menu, const QString &text, const QString &tip, const QList<QKeySequence> &keys,
+                       std::function<void()> command)
+{
+    auto *action = menu->addAction(text);
+    action->setShortcuts(keys);
+    action->setStatusTip(tip);
+    QObject::connect(action, &QAction::triggered, menu, [command = std::move(command)] { RunGuarded(command); });
+    return action;
+}
+
+// A standard key and, where the platform has none or another, ours too.
+QList<QKeySequence> Keys(QKeySequence::StandardKey standard, const QList<QKeySequence> &ours)
+{
+    QList<QKeySequence> keys = QKeySequence::keyBindings(standard);
+    for (const QKeySequence &key : ours)
+        if (!keys.contains(key))
+            keys << key;
+    return keys;
+}
+
+// Undo and redo name the step they would take back or do again.
+void FollowHistory(QAction *action, QUndoStack *stack, bool undo, const QString &word)
+{
+    const auto follow = [action, stack, undo, word] {
+        const QString step = undo ? stack->undoText() : stack->redoText();
+        action->setText(step.isEmpty() ? word : word + u' ' + step);
+        action->setEnabled(undo ? stack->canUndo() : stack->canRedo());
+    };
+    follow();
+    QObject::connect(stack, &QUndoStack::indexChanged, action, follow);
+    QObject::connect(stack, &QUndoStack::cleanChanged, action, follow);
+}
+
+} // namespace
+
+MenuActions BuildMenus(QMenuBar *bar, TForm1 &form, MainWindow &window)
+{
+    MenuActions a;
+
+    a.file = bar->addMenu(QStringLiteral("&File"));
+    a.open = CommandAction(a.file, QStringLiteral("&Open..."),
+                           QStringLiteral("Ouvre un fichier de circuit (.vlt) ou un programme (.8xp) d'un dossier "
+                                          "quelconque."),
+                           QKeySequence::keyBindings(QKeySequence::Open), [&window] { window.OpenClick(); });
+    a.save = ControlAction(a.file, QStringLiteral("&Save"), form.Button5,
+                           QStringLiteral("Enregistre le circuit dans le fichier .vlt de l'emplacement choisi."),
+                           Keys(QKeySequence::Save, {QKeySequence(Qt::CTRL | Qt::Key_S)}));
+    a.saveAs = CommandAction(a.file, QStringLiteral("Save &as..."),
+                             QStringLiteral("Enregistre le circuit sous le nom d'un emplacement, dans un dossier "
+                                            "choisi."),
+                             Keys(QKeySequence::SaveAs, {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)}),
+                             [&window] { window.SaveAsClick(); });
+    a.load = ControlAction(a.file, QStringLiteral("&Load"), form.Button4,
+                           QStringLiteral("Charge le fichier .vlt de l'emplacement choisi."));
+    a.file->addSeparator();
+    a.exportProgram = ControlAction(a.file, QStringLiteral("&Export -> .8xp"), form.Button3,
+                                    QStringLiteral("Écrit le listing de l'emplacement et lance asm.bat, qui en fait "
+                                                   "le programme .8xp."));
+    a.send = ControlAction(a.file, QStringLiteral("Se&nd"), form.Button_send,
+                           QStringLiteral("Envoie le programme .8xp de l'emplacement à la calculatrice."));
+    // Receiving from the calculator and the cable go here, after "Send".
+    a.recentStart = a.file->addSeparator();
+    a.file->addSeparator();
+    a.quit = CommandAction(a.file, QStringLiteral("&Quit"), QStringLiteral("Ferme la fenêtre."),
+                           Keys(QKeySequence::Quit, {QKeySequence(Qt::CTRL | Qt::Key_Q)}),
+                           [&window] { window.close(); });
+
+    a.edit = bar->addMenu(QStringLiteral("&Edit"));
+    a.undo = CommandAction(a.edit, QStringLiteral("Undo"), QStringLiteral("Annule le dernier changement du circuit."),
+                           Keys(QKeySequence::Undo, {QKeySequence(Qt::CTRL | Qt::Key_Z)}), [&form] { form.Undo(); });
+    a.redo = CommandAction(a.edit, QStringLiteral("Redo"), QStringLiteral("Rétablit le changement annulé."),
+                           Keys(QKeySequence::Redo, {QKeySequence(Qt::CTRL | Qt::Key_Y),
+                                                     QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)}),
+                           [&form] { form.Redo(); });
+    FollowHistory(a.undo, form.History->stack(), true, QStringLiteral("Undo"));
+    FollowHistory(a.redo, form.History->stack(), false, QStringLiteral("Redo"));
+    // The map's selection commands (cut, copy, paste, delete, select all and
+    // the "Select" mode) go here, below a separator.
+
+    a.view = bar->addMenu(QStringLiteral("&View"));
+    a.showElement = ControlAction(a.view, QStringLiteral("Show &element"), form.CB_show,
+                                  QStringLiteral("Montre les voitures, les points de passage et la direction sur la "
+                                                 "carte."));
+    a.calculatorView = ControlAction(a.view, QStringLiteral("&Calculator view"), form.CB_calculator,
+                                     QStringLiteral("Montre la carte et la palette comme la calculatrice."));
+    // The map's zoom (in, out, actual size) goes here, below a separator.
+
+    QMenu *track = bar->addMenu(QStringLiteral("&Track"));
+    a.testDrive = ControlAction(track, QStringLiteral("&test IA"), form.SpeedButton1,
+                                QStringLiteral("Lance ou arrête la voiture d'essai."));
+    a.checkLaps = CommandAction(track, QStringLiteral("&Check laps..."),
+                                QStringLiteral("Compte les tours de la voiture d'essai sur le circuit tel qu'il est, "
+                                               "comme --check."),
+                                {}, [&window] { window.CheckLapsClick(); });
+
+    QMenu *help = bar->addMenu(QStringLiteral("&Help"));
+    a.keys = CommandAction(help, QStringLiteral("&Keys and mouse"),
+                           QStringLiteral("Liste les touches et les actions de la souris."),
+                           QKeySequence::keyBindings(QKeySequence::HelpContents), [&window] { window.KeysClick(); });
+    a.about = CommandAction(help, QStringLiteral("&About"),
+                            QStringLiteral("La version, la licence et les bibliothèques du programme."), {},
+                            [&window] { window.AboutClick(); });
+    return a;
+}
