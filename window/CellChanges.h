@@ -38,8 +38,6 @@ public:
 
     bool empty() const { return m_cells.empty(); }
     size_t size() const { return m_cells.size(); }
-    // Frees what the growing list reserved beyond its cells.
-    void shrink() { m_cells.shrink_to_fit(); }
 
 private:
     struct Cell {
