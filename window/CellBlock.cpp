@@ -33,9 +33,8 @@ std::vector<CellCode> PlacedCells(const CellBlock &block, const MapCell &topLeft
     return cells;
 }
 
-std::vector<CellCode> MovedCells(const TrackMap &map, const QRect &from, const MapCell &to)
+std::vector<CellCode> MovedCells(const CellBlock &block, const QRect &from, const MapCell &to)
 {
-    const CellBlock block = BlockOf(map, from);
     const QRect left = from & MapCells();
     const QRect came = block.cells(to) & MapCells();
     std::vector<CellCode> cells;

@@ -39,10 +39,11 @@ CellBlock BlockOf(const TrackMap &map, const QRect &cells);
 // its cells on the map with its code (the others dropped), row by row.
 std::vector<CellCode> PlacedCells(const CellBlock &block, const MapCell &topLeft);
 
-// What moving the block of `from` so that its top-left cell lies on `to`
-// changes: the cells it leaves take code 0, the cells it comes to its codes
-// (those off the map dropped). Each cell once, with its final code.
-std::vector<CellCode> MovedCells(const TrackMap &map, const QRect &from, const MapCell &to);
+// What moving `block`, taken from the cells `from`, so that its top-left
+// cell lies on `to` changes: the cells it leaves take code 0, the cells it
+// comes to its codes (those off the map dropped). Each cell once, with its
+// final code.
+std::vector<CellCode> MovedCells(const CellBlock &block, const QRect &from, const MapCell &to);
 
 // The cells of `cells`, each set to code 0 (the tile of a new map).
 std::vector<CellCode> ClearedCells(const QRect &cells);

@@ -315,7 +315,7 @@ void TForm1::SelectRelease(Qt::MouseButton Button)
     const MapCell to = m_floatAt;
     dropFloating();
     CellChanges cells;
-    for (const CellCode &c : MovedCells(TrackMap, m_moveFrom, to))
+    for (const CellCode &c : MovedCells(block, m_moveFrom, to))
         cells.note(TrackMap, MapPicture, c.cell, c.code);
     History->changeCells(MapCellsCommand::Move, std::move(cells), Continues::No);
     showSelection(block.cells(to));
