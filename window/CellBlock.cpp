@@ -36,7 +36,7 @@ std::vector<CellCode> PlacedCells(const CellBlock &block, const MapCell &topLeft
 std::vector<CellCode> MovedCells(const CellBlock &block, const QRect &from, const MapCell &to)
 {
     const QRect left = from & MapCells();
-    const QRect came = block.cells(to) & MapCells();
+    const QRect came = BlockCells(block, to) & MapCells();
     std::vector<CellCode> cells;
     const QRect both = left | came;
     for (int row = both.top(); row <= both.bottom(); ++row)

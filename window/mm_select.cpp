@@ -197,7 +197,7 @@ void TForm1::floatBlock(const CellBlock &block, const MapCell &topLeft)
 {
     m_floating = block;
     m_floatAt = topLeft;
-    Image_marks->setFloating(block.cells(topLeft), blockPicture(block));
+    Image_marks->setFloating(BlockCells(block, topLeft), blockPicture(block));
 }
 
 void TForm1::refreshFloating()
@@ -259,7 +259,7 @@ bool TForm1::SelectPress(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, co
             for (const CellCode &c : PlacedCells(block, cell))
                 cells.note(TrackMap, MapPicture, c.cell, c.code);
             History->changeCells(MapCellsCommand::Paste, std::move(cells), Continues::No);
-            showSelection(block.cells(cell));
+            showSelection(BlockCells(block, cell));
         }
         PaintButton = 2;
         return true;
@@ -318,7 +318,7 @@ void TForm1::SelectRelease(Qt::MouseButton Button)
     for (const CellCode &c : MovedCells(block, m_moveFrom, to))
         cells.note(TrackMap, MapPicture, c.cell, c.code);
     History->changeCells(MapCellsCommand::Move, std::move(cells), Continues::No);
-    showSelection(block.cells(to));
+    showSelection(BlockCells(block, to));
 }
 
 bool TForm1::MapKey(QObject *watched, QKeyEvent *event)
