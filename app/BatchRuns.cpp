@@ -1,6 +1,7 @@
 #include "app/BatchRuns.h"
 
 #include "app/ExitStatus.h"
+#include "app/LinkMessages.h"
 #include "testdrive/LapSummary.h"
 #include "app/ProgramMessages.h"
 #include "app/TrackInput.h"
@@ -236,26 +237,26 @@ int RunSend(const Command &command, QTextStream &err)
         // Checked before any link is opened.
         const ProtectedProgram program = ReadTrackProgram(path).program;
         SendOptions options;
-        if (!command.cable.isEmpty())
-            options.cable = *LinkCableNamed(command.cable.toStdString());
+        if (command.cable)
+            options.cable = command.cable;
         const bool terminal = isatty(fileno(stderr));
         const QString name = QString::fromStdString(program.name);
         if (terminal) {
             options.progress = [&err, name](std::size_t sent, std::size_t total) {
-                err << QStringLiteral("\r%1 : %2 / %3 octets").arg(name).arg(sent).arg(total) << Qt::flush;
+                err << QStringLiteral("\r%1: %2 / %3 bytes").arg(name).arg(sent).arg(total) << Qt::flush;
             };
         }
         try {
             const SendReport report = SendProgram(program, options);
             if (terminal)
-                err << QStringLiteral("\r%1 : %2 octets envoyés à la %3\n")
+                err << QStringLiteral("\r%1: %2 bytes sent to the %3\n")
                            .arg(name)
                            .arg(report.bytes)
                            .arg(QString::fromStdString(report.calculator));
         } catch (const LinkError &error) {
             if (terminal)
                 err << '\n';
-            throw CommandFailure(StatusOfLinkFailure(error.kind()), QString::fromUtf8(error.what()));
+            throw CommandFailure(StatusOfLinkFailure(error.kind()), LinkFailureText(error.problem()));
         }
     });
 }

@@ -56,8 +56,8 @@ const QCommandLineOption SendOption(QStringLiteral("send"),
 QString CableNames()
 {
     QStringList names;
-    for (const std::string_view name : LinkCableNames())
-        names.append(QString::fromUtf8(name.data(), qsizetype(name.size())));
+    for (const LinkCable &cable : LinkCables())
+        names.append(QString::fromUtf8(cable.name.data(), qsizetype(cable.name.size())));
     return names.join(QStringLiteral(", "));
 }
 
@@ -141,7 +141,8 @@ Command ParseCommandLine(const QStringList &arguments)
             return Usage(QStringLiteral("--%1 goes with --picture").arg(option.names().constFirst()));
     if (parser.isSet(CableOption) && (exporting || checking || importing || picturing))
         return Usage(QStringLiteral("--cable goes with --send or the window"));
-    if (parser.isSet(CableOption) && !LinkCableNamed(parser.value(CableOption).toStdString()))
+    const LinkCable *cable = LinkCableNamed(parser.value(CableOption).toStdString());
+    if (parser.isSet(CableOption) && !cable)
         return Usage(QStringLiteral("\"%1\" is not a link cable (%2)").arg(parser.value(CableOption), CableNames()));
     for (const QCommandLineOption &option :
          {ExportOption, CheckOption, ImportOption, TicksOption, LapsOption, PictureOption, ZoomOption, SendOption,
@@ -151,7 +152,8 @@ Command ParseCommandLine(const QStringList &arguments)
     QStringList positional = parser.positionalArguments();
 
     Command command;
-    command.cable = parser.value(CableOption);
+    if (parser.isSet(CableOption))
+        command.cable = cable;
     if (picturing) {
         // The picture file first, then the folder.
         if (positional.isEmpty())

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "link/LinkCable.h"
+
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -39,7 +41,7 @@ struct Command {
     bool calculator = false; // Picture: the calculator view
     bool elements = false;   // Picture: the element overlay over the map
     int zoom = 1;            // Picture: screen pixels a map pixel, each way
-    QString cable;  // Send, Window: the link cable named, empty to probe the USB cables
+    const LinkCable *cable = nullptr; // Send, Window: the link cable named, null for the default (the USB cables, probed)
     QString error;  // Usage: what is wrong
 };
 

@@ -60,7 +60,7 @@ void BM_SendProgram(benchmark::State &state)
     const bool usb = state.range(0) == 1;
     const ProtectedProgram program = SampleProgram();
     SendOptions options;
-    options.cable = usb ? LinkCable::TieUsb : LinkCable::Tie;
+    options.cable = LinkCableNamed(usb ? "tie-usb" : "tie");
     for (auto _ : state) {
         state.PauseTiming();
         VirtualCalculator calculator(usb ? "ti84p-usb" : "ti83p", "store");
@@ -125,7 +125,7 @@ void BM_FrameTimeWhileSending(benchmark::State &state)
     int boxes = 0;
     const ErrorBoxPresenter before = SetErrorBoxPresenter([&boxes](const QString &, const QString &) { ++boxes; });
     TForm1 form;
-    form.SendCable = LinkCable::Tie;
+    form.SendCable = LinkCableNamed("tie");
     form.show();
     QCoreApplication::processEvents();
     std::vector<double> frames;

@@ -1,75 +1,67 @@
 #pragma once
 
+#include "link/LinkCable.h"
+#include "link/LinkProblem.h"
 #include "packer/ProgramFile.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <functional>
-#include <optional>
-#include <stdexcept>
 #include <string>
-#include <string_view>
-#include <vector>
 
 // Sending a protected program to a calculator of the TI-83 Plus family over
-// a link cable, through the calculator link libraries. No widget code: the
-// window and the command line call it from a thread of their own.
-
-// The cable a program goes over.
-enum class LinkCable {
-    Usb,        // probed: the grey and silver USB cables and the TI-84 Plus's own USB port
-    SilverLink, // the first silver (or grey) USB cable, the TI-83 Plus link protocol
-    Tie,        // the libraries' virtual link for emulators (our end of it), the TI-83 Plus protocol
-    TieUsb,     // the same virtual link with the TI-84 Plus's own USB protocol
-};
-
-// The cable of a name given on the command line ("usb", "silverlink", "tie",
-// "tie-usb"), or nothing.
-std::optional<LinkCable> LinkCableNamed(std::string_view name);
-std::string_view LinkCableName(LinkCable cable);
-const std::vector<std::string_view> &LinkCableNames();
-
-// What went wrong, as the exit statuses and the messages tell it apart.
-enum class LinkFailure {
-    NoCalculator, // no cable, no calculator answering, the libraries missing
-    Refused,      // the calculator refused the program (memory full, will not replace it)
-    LinkBroken,   // the link broke or went silent in the middle
-    Cancelled,    // the user cancelled
-};
-
-// A failed send: its kind and a message for the user (French, as the
-// window's messages), saying what happened and what to try.
-class LinkError : public std::runtime_error {
-public:
-    LinkError(LinkFailure kind, const std::string &message) : std::runtime_error(message), m_kind(kind) {}
-    LinkFailure kind() const noexcept { return m_kind; }
-
-private:
-    LinkFailure m_kind;
-};
+// a link cable. The talk with the calculator runs in the link's own program
+// (vellomar-link), started for the transfer and ended with it: the calculator
+// libraries are loaded only there, under limits of memory, processor time and
+// descriptors, so whatever a calculator answers can at worst end that
+// program, which is reported as a failure. No widget code: the window and
+// the command line call it from a thread of their own.
 
 struct SendOptions {
-    LinkCable cable = LinkCable::Usb;
-    // Called on the sending thread as the program's bytes go out: the bytes
+    const LinkCable *cable = &DefaultLinkCable();
+    // Called on the calling thread as the program's bytes go out: the bytes
     // of its data sent so far and in all.
     std::function<void(std::size_t sent, std::size_t total)> progress;
-    // Set from any thread to stop the send at the next packet.
+    // Set from any thread to stop the send; it stops at the calculator's next
+    // packet, or once the libraries' silence limit has passed.
     const std::atomic<bool> *cancel = nullptr;
-    // How long the calculator may stay silent, in tenths of a second. The
-    // libraries count it as the program's processor time in a busy loop,
-    // which runs on one processor while the sender waits, so it is close to
-    // the time on the clock unless the machine is overloaded.
+    // How long the calculator may stay silent, in tenths of a second, as the
+    // libraries count it (processor time of their read loop).
     unsigned timeoutTenths = 20;
+    // How long the link's program may say nothing at all, on the clock.
+    std::chrono::milliseconds silenceLimit = std::chrono::seconds(8);
+};
+
+// What the link's program used, read when it ended.
+struct LinkProgramUsage {
+    std::chrono::microseconds processorTime{0}; // user and system
+    long peakMemoryKiB = 0;                      // its largest resident size
 };
 
 struct SendReport {
     std::string calculator; // the calculator's model, as the libraries name it
     std::size_t bytes = 0;  // the program's data, size word included
+    LinkProgramUsage usage;
 };
 
 // Sends `program` as a protected program to the first calculator that
 // answers on the cable. A program of the same name on the calculator is
 // replaced (the calculator does so itself for a program sent this way).
-// Throws LinkError. One send at a time per process: the libraries keep the
-// virtual link's ends in static storage.
+// Throws LinkError.
 SendReport SendProgram(const ProtectedProgram &program, const SendOptions &options);
+
+// The usage of the link's program of the last transfer of this thread,
+// failed or not.
+LinkProgramUsage LastLinkProgramUsage();
+
+// The link's program: beside the running program, in the package's libexec
+// folder, or in the build folder; empty when none is found.
+std::string LinkProgramPath();
+
+// The libraries' virtual link keeps the count of the programs on it in a
+// shared-memory segment that only a program closing its end of the link
+// lowers; a program ended on the link leaves it behind, and the link then
+// looks taken with nobody on it. Drops such a segment when nothing is
+// attached to it (never while a program has the link open).
+void DropLeftOverVirtualLink();

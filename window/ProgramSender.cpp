@@ -4,6 +4,7 @@
 #include "track/TrackProgram.h"
 #include "platform/widgets/ErrorBox.h"
 #include "window/ExportWatch.h"
+#include "window/LinkMessages.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -70,7 +71,7 @@ void ProgramSender::closeDialog()
     }
 }
 
-void ProgramSender::send(const QString &slot, LinkCable cable)
+void ProgramSender::send(const QString &slot, const LinkCable *cable)
 {
     if (m_busy)
         return;
@@ -96,7 +97,7 @@ void ProgramSender::send(const QString &slot, LinkCable cable)
     sendFile(slot, folder, cable);
 }
 
-void ProgramSender::sendFile(const QString &slot, const QString &folder, LinkCable cable)
+void ProgramSender::sendFile(const QString &slot, const QString &folder, const LinkCable *cable)
 {
     const QString file = ProgramFileName(slot);
     ProtectedProgram program;
@@ -135,7 +136,7 @@ void ProgramSender::sendFile(const QString &slot, const QString &folder, LinkCab
             SendProgram(program, options);
         } catch (const LinkError &error) {
             cancelled = error.kind() == LinkFailure::Cancelled;
-            failure = QString::fromUtf8(error.what());
+            failure = LinkFailureMessage(error.problem());
         }
         QMetaObject::invokeMethod(
             this, [this, failure, cancelled] { finished(failure, cancelled); }, Qt::QueuedConnection);

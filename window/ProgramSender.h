@@ -30,7 +30,7 @@ public:
     // A send still going is cancelled and waited for (a few seconds at most).
     ~ProgramSender() override;
 
-    void send(const QString &slot, LinkCable cable);
+    void send(const QString &slot, const LinkCable *cable);
     bool busy() const { return m_busy; }
     // The progress dialog of the send going on, or null.
     QProgressDialog *dialog() const { return m_dialog; }
@@ -43,7 +43,7 @@ signals:
     void bytesShown(qint64 sent, qint64 total);
 
 private:
-    void sendFile(const QString &slot, const QString &folder, LinkCable cable);
+    void sendFile(const QString &slot, const QString &folder, const LinkCable *cable);
     void progressed(std::size_t sent, std::size_t total);
     void finished(const QString &failure, bool cancelled);
     void openDialog(const QString &label);

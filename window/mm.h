@@ -105,7 +105,7 @@ public:
     QTimer *Timer_mov_car;
     ExportWatch *ExportRun;  // the export's asm.bat, watched to its end
     ProgramSender *Transfer; // "Send"'s transfer, its thread and its progress dialog
-    LinkCable SendCable = LinkCable::Usb; // the cable "Send" uses (the command line's --cable)
+    const LinkCable *SendCable = &DefaultLinkCable(); // the cable "Send" uses (the command line's --cable)
 
     // --- Commands of the map, for the window's menus ----------------------
     // Each runs the handler its key runs. Their keys are the window's (see

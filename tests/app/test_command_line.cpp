@@ -79,7 +79,12 @@ TEST(CommandLine, TakesTheCableOfSendAndOfTheWindow)
     for (const auto &c : cases) {
         const Command command = Parse(c.arguments);
         EXPECT_EQ(command.mode, c.mode) << c.arguments.join(u' ').toStdString() << ": " << command.error.toStdString();
-        EXPECT_EQ(command.cable, c.cable) << c.arguments.join(u' ').toStdString();
+        // The row the name checked as, not the name again.
+        EXPECT_EQ(command.cable, c.cable.isEmpty() ? nullptr : LinkCableNamed(c.cable.toStdString()))
+            << c.arguments.join(u' ').toStdString();
+        if (command.cable) {
+            EXPECT_EQ(QString::fromUtf8(command.cable->name.data(), qsizetype(command.cable->name.size())), c.cable);
+        }
     }
 }
 

@@ -78,9 +78,9 @@ TEST_F(SendFolder, ProgressGoesToStandardErrorWhenItIsATerminal)
     EXPECT_EQ(run.status, 0) << run.out.toStdString();
     EXPECT_EQ(record.stored, "VLTRACK1") << record.errors;
     // Each count over the one before, then the end.
-    EXPECT_TRUE(run.out.contains(QRegularExpression(QStringLiteral("\rVLTRACK1 : [0-9]+ / 2105 octets"))))
+    EXPECT_TRUE(run.out.contains(QRegularExpression(QStringLiteral("\rVLTRACK1: [0-9]+ / 2105 bytes"))))
         << run.out.toStdString();
-    EXPECT_TRUE(run.out.contains(QStringLiteral("VLTRACK1 : 2105 octets envoyés à la TI83+"))) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains(QStringLiteral("VLTRACK1: 2105 bytes sent to the TI83+"))) << run.out.toStdString();
 }
 
 TEST_F(SendFolder, EachFailureHasItsStatusAndMessage)
@@ -93,11 +93,11 @@ TEST_F(SendFolder, EachFailureHasItsStatusAndMessage)
         int status;
         const char *says;
     } cases[] = {
-        {"ti83p", "memory-full", QStringLiteral("tie"), 11, "mémoire est pleine"},
-        {"ti84p-usb", "memory-full", QStringLiteral("tie-usb"), 11, "mémoire est pleine"},
-        {"ti83p", "locked", QStringLiteral("tie"), 11, "ne remplace pas"},
-        {"ti83p", "silent", QStringLiteral("tie"), 12, "rompu"},
-        {"ti84p-usb", "silent", QStringLiteral("tie-usb"), 12, "rompu"},
+        {"ti83p", "memory-full", QStringLiteral("tie"), 11, "its memory is full"},
+        {"ti84p-usb", "memory-full", QStringLiteral("tie-usb"), 11, "its memory is full"},
+        {"ti83p", "locked", QStringLiteral("tie"), 11, "does not replace"},
+        {"ti83p", "silent", QStringLiteral("tie"), 12, "the link with the calculator broke"},
+        {"ti84p-usb", "silent", QStringLiteral("tie-usb"), 12, "the link with the calculator broke"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.calculator) + " " + c.answer);
@@ -119,7 +119,7 @@ TEST_F(SendFolder, NoCalculatorOnTheLink)
         const ProgramRun run =
             RunProgram({QStringLiteral("--send"), QStringLiteral("VLTRACK1"), QStringLiteral("--cable"), cable}, folder());
         EXPECT_EQ(run.status, 10) << run.err.toStdString();
-        EXPECT_TRUE(run.err.contains(QStringLiteral("émulateur"))) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(QStringLiteral("no emulator"))) << run.err.toStdString();
     }
 }
 

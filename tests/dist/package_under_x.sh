@@ -23,7 +23,7 @@ for dep in binutils-z80 libqt6widgets6 libtifiles2 libjpeg libticalcs2 libticabl
 done
 
 dpkg -x "$deb" "$work/root"
-for f in usr/bin/vellomar usr/libexec/vellomar/asm.bat usr/libexec/vellomar/vellomar-pack; do
+for f in usr/bin/vellomar usr/libexec/vellomar/asm.bat usr/libexec/vellomar/vellomar-pack usr/libexec/vellomar/vellomar-link; do
     [ -x "$work/root/$f" ] || fail "$f is not in the package or cannot run"
 done
 for f in "usr/share/applications/$app.desktop" "usr/share/metainfo/$app.metainfo.xml" \

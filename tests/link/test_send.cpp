@@ -33,20 +33,25 @@ ProtectedProgram TrackProgram(const std::string &name = "VLTRACK1")
 
 struct Protocol {
     const char *calculator; // as the virtual calculator names it
-    LinkCable cable;
+    const char *cable;      // as the command line names it
     unsigned memoryFullCode; // what the calculator answers when its memory is full
     unsigned lockedCode;     // ... and when it will not replace a program
 };
 
-const Protocol LinkProtocol{"ti83p", LinkCable::Tie, 3, 2};
-const Protocol UsbProtocol{"ti84p-usb", LinkCable::TieUsb, 0x000c, 0x0012};
+const Protocol LinkProtocol{"ti83p", "tie", 3, 2};
+const Protocol UsbProtocol{"ti84p-usb", "tie-usb", 0x000c, 0x0012};
+
+std::string ProtocolName(const ::testing::TestParamInfo<Protocol> &info)
+{
+    return std::string(info.param.cable) == "tie" ? "TI83Plus" : "TI84PlusUsb";
+}
 
 class SendOverTheLink : public ::testing::TestWithParam<Protocol> {
 protected:
     SendOptions Options(unsigned timeoutTenths = 20)
     {
         SendOptions options;
-        options.cable = GetParam().cable;
+        options.cable = LinkCableNamed(GetParam().cable);
         options.timeoutTenths = timeoutTenths;
         options.progress = [this](std::size_t sent, std::size_t total) { progress.push_back({sent, total}); };
         return options;
@@ -118,9 +123,9 @@ TEST_P(SendOverTheLink, AFullMemoryIsARefusal)
     const auto error = Send(TrackProgram(), Options());
     const CalculatorRecord record = calculator.finish();
     ASSERT_TRUE(error) << "a refused program reported as sent";
-    EXPECT_EQ(error->kind(), LinkFailure::Refused) << error->what();
-    EXPECT_NE(std::string(error->what()).find("mémoire est pleine"), std::string::npos) << error->what();
-    EXPECT_NE(std::string(error->what()).find("VLTRACK1"), std::string::npos) << error->what();
+    EXPECT_EQ(error->kind(), LinkFailure::Refused);
+    EXPECT_EQ(error->fault(), LinkFault::MemoryFull);
+    EXPECT_EQ(error->problem().program, "VLTRACK1");
     EXPECT_EQ(record.refused, int(GetParam().memoryFullCode)) << record.errors;
     EXPECT_TRUE(record.stored.empty());
 }
@@ -133,8 +138,8 @@ TEST_P(SendOverTheLink, AProgramTheCalculatorWillNotReplaceIsARefusal)
     const auto error = Send(TrackProgram(), Options());
     const CalculatorRecord record = calculator.finish();
     ASSERT_TRUE(error) << "a refused program reported as sent";
-    EXPECT_EQ(error->kind(), LinkFailure::Refused) << error->what();
-    EXPECT_NE(std::string(error->what()).find("ne remplace pas"), std::string::npos) << error->what();
+    EXPECT_EQ(error->kind(), LinkFailure::Refused);
+    EXPECT_EQ(error->fault(), LinkFault::WillNotReplace);
     EXPECT_EQ(record.refused, int(GetParam().lockedCode)) << record.errors;
     EXPECT_TRUE(record.stored.empty());
 }
@@ -146,10 +151,10 @@ TEST_P(SendOverTheLink, ACalculatorGoingSilentInTheMiddleBreaksTheLinkWithinItsT
     const auto error = Send(TrackProgram(), Options(10));
     const auto took = std::chrono::steady_clock::now() - start;
     const CalculatorRecord record = calculator.finish(0ms);
-    ASSERT_TRUE(record.wentSilent) << record.errors << (error ? error->what() : "");
+    ASSERT_TRUE(record.wentSilent) << record.errors;
     ASSERT_TRUE(error) << "a broken link reported as a sent program";
-    EXPECT_EQ(error->kind(), LinkFailure::LinkBroken) << error->what();
-    EXPECT_NE(std::string(error->what()).find("intact"), std::string::npos) << error->what();
+    EXPECT_EQ(error->kind(), LinkFailure::LinkBroken);
+    EXPECT_EQ(error->fault(), LinkFault::LinkBroke) << int(error->fault());
     // No hang: a second of silence, counted in processor time, a few times
     // over at most on a loaded machine.
     EXPECT_LT(took, 20s);
@@ -157,7 +162,9 @@ TEST_P(SendOverTheLink, ACalculatorGoingSilentInTheMiddleBreaksTheLinkWithinItsT
 
 TEST_P(SendOverTheLink, ACancelStopsTheSend)
 {
-    VirtualCalculator calculator(GetParam().calculator, "store");
+    // A calculator that holds the send once the data has begun: the cancel
+    // comes before it could be stored.
+    VirtualCalculator calculator(GetParam().calculator, "silent");
     std::atomic<bool> cancel = false;
     SendOptions options = Options();
     options.cancel = &cancel;
@@ -168,40 +175,41 @@ TEST_P(SendOverTheLink, ACancelStopsTheSend)
     const auto error = Send(TrackProgram(), options);
     const CalculatorRecord record = calculator.finish(0ms);
     ASSERT_TRUE(error);
-    EXPECT_EQ(error->kind(), LinkFailure::Cancelled) << error->what();
+    EXPECT_EQ(error->kind(), LinkFailure::Cancelled) << int(error->fault());
     EXPECT_TRUE(record.stored.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(BothProtocols, SendOverTheLink, ::testing::Values(LinkProtocol, UsbProtocol),
-                         [](const auto &info) { return std::string(info.param.cable == LinkCable::Tie ? "TI83Plus" : "TI84PlusUsb"); });
+INSTANTIATE_TEST_SUITE_P(BothProtocols, SendOverTheLink, ::testing::Values(LinkProtocol, UsbProtocol), ProtocolName);
 
 TEST(SendOverTheLinkAlone, NoCalculatorOnTheLink)
 {
     VirtualLinkTurn turn; // the link to ourselves, without a calculator
-    for (const LinkCable cable : {LinkCable::Tie, LinkCable::TieUsb}) {
+    for (const char *cable : {"tie", "tie-usb"}) {
         SendOptions options;
-        options.cable = cable;
+        options.cable = LinkCableNamed(cable);
         options.timeoutTenths = 5;
         try {
             SendProgram(TrackProgram(), options);
             ADD_FAILURE() << "sent to nobody";
         } catch (const LinkError &error) {
-            EXPECT_EQ(error.kind(), LinkFailure::NoCalculator) << error.what();
-            EXPECT_NE(std::string(error.what()).find("émulateur"), std::string::npos) << error.what();
+            EXPECT_EQ(error.kind(), LinkFailure::NoCalculator);
+            EXPECT_EQ(error.fault(), LinkFault::NoEmulator) << int(error.fault());
+            EXPECT_EQ(error.problem().hint, CableHint::StartEmulator);
         }
     }
 }
 
 TEST(LinkCables, NamesReadBack)
 {
-    for (const std::string_view name : LinkCableNames()) {
-        const auto cable = LinkCableNamed(name);
-        ASSERT_TRUE(cable) << name;
-        EXPECT_EQ(LinkCableName(*cable), name);
+    for (const LinkCable &cable : LinkCables()) {
+        EXPECT_EQ(LinkCableNamed(cable.name), &cable) << cable.name;
+        EXPECT_FALSE(cable.candidates.empty()) << cable.name;
     }
-    EXPECT_EQ(LinkCableNamed("usb"), LinkCable::Usb);
-    EXPECT_EQ(LinkCableNamed("silverlink"), LinkCable::SilverLink);
-    EXPECT_EQ(LinkCableNamed("tie"), LinkCable::Tie);
+    EXPECT_EQ(&DefaultLinkCable(), LinkCableNamed("usb"));
+    EXPECT_TRUE(LinkCableNamed("usb")->probed);
+    EXPECT_FALSE(LinkCableNamed("silverlink")->probed);
+    EXPECT_EQ(LinkCableNamed("tie")->hint, CableHint::StartEmulator);
+    EXPECT_EQ(LinkCableNamed("usb")->hint, CableHint::PlugIn);
     EXPECT_FALSE(LinkCableNamed("USB"));
     EXPECT_FALSE(LinkCableNamed("tcp"));
     EXPECT_FALSE(LinkCableNamed(""));

@@ -1,5 +1,7 @@
 #include "tests/link/harness/VirtualCalculator.h"
 
+#include "link/CalculatorLink.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
@@ -50,6 +52,9 @@ VirtualLinkTurn::VirtualLinkTurn()
     while (flock(m_fd, LOCK_EX) != 0)
         if (errno != EINTR)
             throw std::runtime_error("cannot lock " + path + ": " + std::strerror(errno));
+    // Nobody else is on the link now: what a program ended on it left
+    // behind goes.
+    DropLeftOverVirtualLink();
 }
 
 VirtualLinkTurn::~VirtualLinkTurn()

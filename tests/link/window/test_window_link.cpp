@@ -212,7 +212,7 @@ TEST_F(WindowLinkTest, AnExportOnAFullDiskShowsTheErrorAndLeavesNoCutProgram)
 
 struct Protocol {
     const char *calculator;
-    LinkCable cable;
+    const char *cable;
 };
 
 class WindowSendTest : public WindowLinkTest, public ::testing::WithParamInterface<Protocol> {
@@ -220,7 +220,7 @@ protected:
     void SetUp() override
     {
         WindowLinkTest::SetUp();
-        form->SendCable = GetParam().cable;
+        form->SendCable = LinkCableNamed(GetParam().cable);
     }
 };
 
@@ -315,12 +315,12 @@ TEST_P(WindowSendTest, CancelStopsTheSendWithoutABox)
 }
 
 INSTANTIATE_TEST_SUITE_P(BothProtocols, WindowSendTest,
-                         ::testing::Values(Protocol{"ti83p", LinkCable::Tie}, Protocol{"ti84p-usb", LinkCable::TieUsb}),
-                         [](const auto &info) { return std::string(info.param.cable == LinkCable::Tie ? "TI83Plus" : "TI84PlusUsb"); });
+                         ::testing::Values(Protocol{"ti83p", "tie"}, Protocol{"ti84p-usb", "tie-usb"}),
+                         [](const auto &info) { return std::string(info.param.cable) == "tie" ? "TI83Plus" : "TI84PlusUsb"; });
 
 TEST_F(WindowLinkTest, SendFailuresBeforeTheLink)
 {
-    form->SendCable = LinkCable::Tie;
+    form->SendCable = LinkCableNamed("tie");
     {
         VirtualLinkTurn turn; // nobody on the link
         ExportSlot(QStringLiteral("VLTRACK0"));

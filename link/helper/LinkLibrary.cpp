@@ -1,4 +1,6 @@
-#include "link/LinkLibrary.h"
+#include "link/helper/LinkLibrary.h"
+
+#include "packer/TiFilesLibrary.h"
 
 #include "platform/SharedLibrary.h"
 
@@ -18,7 +20,6 @@ LinkFunctions Load()
     LinkFunctions f{};
     library.find(f.cables_init, "ticables_library_init");
     library.find(f.calcs_init, "ticalcs_library_init");
-    library.find(f.files_init, "tifiles_library_init");
     library.find(f.cable_error_get, "ticables_error_get");
     library.find(f.cable_error_free, "ticables_error_free");
     library.find(f.calc_error_get, "ticalcs_error_get");
@@ -26,6 +27,7 @@ LinkFunctions Load()
     library.find(f.cable_new, "ticables_handle_new");
     library.find(f.cable_del, "ticables_handle_del");
     library.find(f.cable_set_timeout, "ticables_options_set_timeout");
+    library.find(f.cable_check, "ticables_cable_check");
     library.find(f.cable_probe, "ticables_cable_probe");
     library.find(f.cable_set_hook, "ticables_cable_set_event_hook");
     library.find(f.cable_set_user, "ticables_cable_set_event_user_pointer");
@@ -43,15 +45,11 @@ LinkFunctions Load()
     library.find(f.z80_recv_ack, "tiz80_recv_ACK");
     library.find(f.device_model, "ticalcs_device_info_to_model");
     library.find(f.model_name, "ticalcs_model_to_string");
-    library.find(f.content_create, "tifiles_content_create_regular");
-    library.find(f.content_delete, "tifiles_content_delete_regular");
-    library.find(f.entry_create, "tifiles_ve_create_alloc_data");
-    library.find(f.content_add_entry, "tifiles_content_add_entry");
 
     for (const char *domain : {"ticables", "ticalcs", "tifiles", "ticonv"})
         g_log_set_handler(domain, GLogLevelFlags(G_LOG_LEVEL_MASK | G_LOG_FLAG_FATAL | G_LOG_FLAG_RECURSION),
                           DropLibraryLog, nullptr);
-    f.files_init();
+    TiFilesLibrary().library_init();
     f.cables_init();
     f.calcs_init();
     return f;

@@ -1,11 +1,15 @@
-#include "link/CalculatorLink.h"
+#include "link/helper/LinkSession.h"
 
-#include "link/LinkLibrary.h"
+#include "link/helper/LinkLibrary.h"
+#include "link/helper/PacketCheck.h"
+#include "packer/ProgramFile.h"
+#include "packer/TiFilesLibrary.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <memory>
-#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -15,34 +19,21 @@ constexpr int LibraryOutOfMemory = 273;   // a TI-83 Plus answered "out of memor
 constexpr int DusbErrorBase = 300;        // a TI-84 Plus answered an error code on its USB port
 constexpr uint16_t DusbOutOfMemory = 0x000c;
 constexpr uint16_t DusbLockedVariable = 0x0012;
+// What a hook answers for a packet it refuses: the libraries stop there.
+constexpr int PacketRefused = 0x7e57;
 
-struct CableEntry {
-    LinkCable cable;
-    std::string_view name;
-};
-constexpr CableEntry Cables[] = {
-    {LinkCable::Usb, "usb"},
-    {LinkCable::SilverLink, "silverlink"},
-    {LinkCable::Tie, "tie"},
-    {LinkCable::TieUsb, "tie-usb"},
-};
+// How long the end of a send waits for the calculator's acknowledgement of
+// the end of transmission, on the clock, and how often it looks.
+constexpr auto EndAcknowledgeWait = std::chrono::milliseconds(100);
+constexpr auto EndAcknowledgeLook = std::chrono::milliseconds(2);
 
-// One way of reaching a calculator: a cable, its port and the protocol the
-// calculator speaks over it.
-struct Candidate {
-    CableModel cable;
-    CablePort port;
-    CalcModel calculator;
-};
-
-bool SpeaksUsb(CalcModel model)
+bool SpeaksUsb(int model)
 {
     return model == CALC_TI84P_USB || model == CALC_TI84PC_USB || model == CALC_TI83PCE_USB
         || model == CALC_TI84PCE_USB || model == CALC_TI82A_USB || model == CALC_TI84PT_USB;
 }
 
-// The libraries' own words for a code ("Msg: ..." up to its cause), for the
-// end of a message.
+// The libraries' own words for a code ("Msg: ..." up to its cause).
 std::string LibraryText(int code)
 {
     const LinkFunctions &link = LinkLibrary();
@@ -56,7 +47,7 @@ std::string LibraryText(int code)
         message = text;
         link.cable_error_free(text);
     } else {
-        return "code " + std::to_string(code);
+        return {};
     }
     if (message.rfind("Msg: ", 0) == 0)
         message.erase(0, 5);
@@ -65,13 +56,26 @@ std::string LibraryText(int code)
     std::replace(message.begin(), message.end(), '\n', ' ');
     while (!message.empty() && (message.back() == ' ' || message.back() == '.'))
         message.pop_back();
-    return message.empty() ? "code " + std::to_string(code) : message;
+    return message;
+}
+
+[[noreturn]] void Fail(LinkFault fault, const linkpipe::SendRequest &request, int code = 0, std::string detail = {},
+                       PacketFault packet = PacketFault::None)
+{
+    LinkProblem problem;
+    problem.fault = fault;
+    problem.program = request.name;
+    problem.code = code;
+    problem.detail = std::move(detail);
+    problem.packet = packet;
+    problem.hint = request.hint;
+    throw LinkError(std::move(problem));
 }
 
 // What the hooks see of one send. The libraries call the hooks on the
 // sending thread, with this as their user pointer.
 struct SendState {
-    const SendOptions *options = nullptr;
+    SessionIo *io = nullptr;
     std::size_t total = 0;
     std::size_t sent = 0;
     bool inData = false;       // the data packet is going out
@@ -81,12 +85,24 @@ struct SendState {
     bool refusalHeader = false;
     int rejection = -1;        // a TI-83 Plus's rejection code
     int usbError = -1;         // a TI-84 Plus's error code
+    bool stop = false;         // a cancel was seen
+    PacketCheck check;
 
-    bool cancelled() const { return options->cancel && options->cancel->load(); }
+    bool cancelled()
+    {
+        if (!stop && io->cancelled())
+            stop = true;
+        return stop;
+    }
     void report()
     {
-        if (options->progress)
-            options->progress(sent, total);
+        if (io->progress)
+            io->progress(sent, total);
+    }
+    int refuse(PacketFault fault)
+    {
+        check.refuse(fault);
+        return PacketRefused;
     }
 };
 
@@ -99,8 +115,10 @@ int CableHook(CableHandle *, uint32_t, const CableEventData *event, void *user)
         // A cancel stops the send before its next piece.
         return state.cancelled() ? ERROR_ABORT : 0;
     case CABLE_EVENT_TYPE_AFTER_RECV:
-        if (event->retval == 0 && event->data.data.len > 0)
+        if (event->retval == 0 && event->data.data.len > 0) {
             state.heard = true;
+            state.io->heard();
+        }
         return event->retval;
     case CABLE_EVENT_TYPE_AFTER_SEND:
         if (event->retval == 0 && state.inData) {
@@ -116,10 +134,13 @@ int CableHook(CableHandle *, uint32_t, const CableEventData *event, void *user)
 int CalcHook(CalcHandle *, uint32_t, const CalcEventData *event, void *user)
 {
     auto &state = *static_cast<SendState *>(user);
+    if (state.check.refused())
+        return PacketRefused;
     switch (event->type) {
     case CALC_EVENT_TYPE_BEFORE_SEND_DBUS_PKT:
         if (event->data.dbus_pkt.cmd == DBUS_CMD_XDP)
             state.inData = true;
+        state.check.linkSending(event->data.dbus_pkt.cmd);
         return state.cancelled() ? ERROR_ABORT : 0;
     case CALC_EVENT_TYPE_AFTER_SEND_DBUS_PKT:
         if (event->retval == 0 && state.inData)
@@ -129,8 +150,13 @@ int CalcHook(CalcHandle *, uint32_t, const CalcEventData *event, void *user)
         state.inData = false;
         return event->retval;
     case CALC_EVENT_TYPE_AFTER_RECV_DBUS_PKT_HEADER:
-        state.refusalHeader = event->retval == 0 && event->data.dbus_pkt.cmd == DBUS_CMD_SKP;
-        return event->retval;
+        if (event->retval != 0)
+            return event->retval;
+        if (const PacketFault fault = state.check.linkReceived(event->data.dbus_pkt.cmd, event->data.dbus_pkt.length);
+            fault != PacketFault::None)
+            return state.refuse(fault);
+        state.refusalHeader = event->data.dbus_pkt.cmd == DBUS_CMD_SKP;
+        return 0;
     case CALC_EVENT_TYPE_AFTER_RECV_DBUS_PKT_DATA:
         if (event->retval == 0 && state.refusalHeader && event->data.dbus_pkt.data
             && event->data.dbus_pkt.length >= 1)
@@ -148,6 +174,17 @@ int CalcHook(CalcHandle *, uint32_t, const CalcEventData *event, void *user)
             state.endSent = true;
         state.inData = false;
         return event->retval;
+    case CALC_EVENT_TYPE_BEFORE_RECV_DUSB_VPKT:
+        state.check.usbPacketBegins();
+        return state.cancelled() ? ERROR_ABORT : 0;
+    case CALC_EVENT_TYPE_AFTER_RECV_DUSB_RPKT:
+        if (event->retval != 0)
+            return event->retval;
+        if (const PacketFault fault = state.check.usbRawReceived(
+                event->data.dusb_rpkt.type, event->data.dusb_rpkt.size, event->data.dusb_rpkt.data);
+            fault != PacketFault::None)
+            return state.refuse(fault);
+        return 0;
     case CALC_EVENT_TYPE_AFTER_RECV_DUSB_VPKT:
         if (event->retval == 0 && event->data.dusb_vpkt.type == DUSB_VPKT_ERROR && event->data.dusb_vpkt.data
             && event->data.dusb_vpkt.size >= 2)
@@ -173,35 +210,35 @@ CalcUpdate QuietUpdate()
     return update;
 }
 
-// The calculators reachable over the chosen cable, in the order they are
-// tried.
-std::vector<Candidate> CandidatesFor(LinkCable cable)
+// The calculators reachable over the request's cable, in the order they are
+// tried: its candidates as they stand, or, for a probed cable, those of its
+// candidates found on the USB ports, each on its own port.
+std::vector<CableCandidate> CandidatesFor(const linkpipe::SendRequest &request)
 {
+    if (!request.probed)
+        return request.candidates;
     const LinkFunctions &link = LinkLibrary();
-    switch (cable) {
-    case LinkCable::SilverLink:
-        return {{CABLE_SLV, PORT_1, CALC_TI83P}};
-    case LinkCable::Tie:
-        return {{CABLE_TIE, PORT_2, CALC_TI83P}};
-    case LinkCable::TieUsb:
-        return {{CABLE_TIE, PORT_2, CALC_TI84P_USB}};
-    case LinkCable::Usb:
-        break;
-    }
     // The libraries list the USB devices of Texas Instruments in port order.
     CableDeviceInfo *devices = nullptr;
     int count = 0;
     if (link.usb_devices(&devices, &count) != 0 || !devices)
         count = 0;
-    std::vector<Candidate> found;
+    std::vector<CableCandidate> found;
     for (int i = 0; i < count && PORT_1 + i < PORT_MAX; ++i) {
-        const auto port = static_cast<CablePort>(PORT_1 + i);
+        const int port = PORT_1 + i;
+        int cable = CABLE_NUL;
+        int model = CALC_NONE;
         if (devices[i].family == CABLE_FAMILY_DBUS) {
-            found.push_back({CABLE_SLV, port, CALC_TI83P});
+            cable = CABLE_SLV;
         } else if (devices[i].family == CABLE_FAMILY_USB_TI8X) {
-            const CalcModel model = link.device_model(&devices[i]);
-            if (SpeaksUsb(model))
-                found.push_back({CABLE_USB, port, model});
+            cable = CABLE_USB;
+            model = link.device_model(&devices[i]);
+        }
+        for (const CableCandidate &candidate : request.candidates) {
+            if (candidate.cable == cable && (cable == CABLE_SLV || candidate.calculator == model)) {
+                found.push_back({cable, port, candidate.calculator});
+                break;
+            }
         }
     }
     if (devices)
@@ -209,30 +246,19 @@ std::vector<Candidate> CandidatesFor(LinkCable cable)
     return found;
 }
 
-std::string NoCalculatorHint(LinkCable cable)
-{
-    switch (cable) {
-    case LinkCable::Tie:
-    case LinkCable::TieUsb:
-        return "Démarrez l'émulateur et branchez son lien virtuel, puis réessayez.";
-    default:
-        return "Branchez le câble, allumez la calculatrice, laissez-la à l'écran d'accueil et réessayez.";
-    }
-}
-
 // A cable opened and a calculator attached to it, closed in reverse order.
 class Connection {
 public:
-    Connection(const Candidate &candidate, SendState &state, CalcUpdate &update)
+    Connection(const CableCandidate &candidate, unsigned timeoutTenths, SendState &state, CalcUpdate &update)
     {
         const LinkFunctions &link = LinkLibrary();
-        m_cable = link.cable_new(candidate.cable, candidate.port);
+        m_cable = link.cable_new(CableModel(candidate.cable), CablePort(candidate.port));
         if (!m_cable)
             return;
-        link.cable_set_timeout(m_cable, state.options->timeoutTenths);
+        link.cable_set_timeout(m_cable, timeoutTenths);
         link.cable_set_hook(m_cable, CableHook);
         link.cable_set_user(m_cable, &state);
-        m_calc = link.calc_new(candidate.calculator);
+        m_calc = link.calc_new(CalcModel(candidate.calculator));
         if (!m_calc)
             return;
         link.calc_set_update(m_calc, &update);
@@ -257,6 +283,7 @@ public:
     bool attached() const { return m_attached; }
     int openError() const { return m_openError; }
     CalcHandle *calc() const { return m_calc; }
+    CableHandle *cable() const { return m_cable; }
 
 private:
     CableHandle *m_cable = nullptr;
@@ -266,152 +293,127 @@ private:
 };
 
 struct ContentDeleter {
-    void operator()(FileContent *content) const { LinkLibrary().content_delete(content); }
+    void operator()(FileContent *content) const { TiFilesLibrary().content_delete_regular(content); }
 };
 
-std::unique_ptr<FileContent, ContentDeleter> ProgramContent(const ProtectedProgram &program, CalcModel model)
+std::unique_ptr<FileContent, ContentDeleter> ProgramContent(const linkpipe::SendRequest &request, int model)
 {
-    const LinkFunctions &link = LinkLibrary();
-    std::unique_ptr<FileContent, ContentDeleter> content(link.content_create(model));
-    const std::size_t size = program.dataBytes();
-    VarEntry *entry = content ? link.entry_create(static_cast<uint32_t>(size)) : nullptr;
+    const TiFilesFunctions &files = TiFilesLibrary();
+    std::unique_ptr<FileContent, ContentDeleter> content(files.content_create_regular(CalcModel(model)));
+    const std::size_t size = request.bytes.size() + ProgramSizeWordBytes;
+    VarEntry *entry = content ? files.ve_create_alloc_data(static_cast<uint32_t>(size)) : nullptr;
     if (!entry)
-        throw LinkError(LinkFailure::LinkBroken, "Mémoire insuffisante pour préparer l'envoi.");
+        Fail(LinkFault::OutOfMemory, request);
     // A program's variable data starts with its size word, low byte first.
-    entry->data[0] = static_cast<uint8_t>(program.bytes.size() & 0xff);
-    entry->data[1] = static_cast<uint8_t>(program.bytes.size() >> 8);
-    std::copy(program.bytes.begin(), program.bytes.end(), entry->data + 2);
+    entry->data[0] = static_cast<uint8_t>(request.bytes.size() & 0xff);
+    entry->data[1] = static_cast<uint8_t>(request.bytes.size() >> 8);
+    std::copy(request.bytes.begin(), request.bytes.end(), entry->data + 2);
     entry->size = static_cast<uint32_t>(size);
     entry->type = TI83p_ASM; // the protected program
     entry->attr = ATTRB_NONE;
-    std::snprintf(entry->name, sizeof entry->name, "%s", program.name.c_str());
-    link.content_add_entry(content.get(), entry); // the content owns the entry from here
+    std::snprintf(entry->name, sizeof entry->name, "%s", request.name.c_str());
+    files.content_add_entry(content.get(), entry); // the content owns the entry from here
     return content;
 }
 
-[[noreturn]] void ThrowCancelled(const std::string &name, const std::string &file)
+// Turns the outcome of a send into the failure it is, if it is one.
+void CheckOutcome(int code, SendState &state, const linkpipe::SendRequest &request)
 {
-    throw LinkError(LinkFailure::Cancelled, "Envoi de " + name + " annulé. Le fichier " + file + " est intact.");
-}
-
-[[noreturn]] void ThrowRefusal(const std::string &name, const std::string &why, const std::string &hint)
-{
-    throw LinkError(LinkFailure::Refused,
-                    "La calculatrice refuse le programme " + name + " : " + why + ". " + hint);
-}
-
-// Turns the outcome of a send into the error it is, if it is one.
-void CheckOutcome(int code, const SendState &state, const ProtectedProgram &program, const std::string &file)
-{
-    const std::string &name = program.name;
-    const std::string untouched = "Le fichier " + file + " est intact.";
+    if (state.check.refused())
+        Fail(LinkFault::BadPacket, request, 0, {}, state.check.fault());
     if (state.cancelled())
-        ThrowCancelled(name, file);
+        Fail(LinkFault::Cancelled, request);
     // A refusal, whatever code the libraries make of it ("skip" even comes
     // back as success, with nothing stored).
     if (state.rejection == DBUS_REJ_MEMORY || code == LibraryOutOfMemory || state.usbError == DusbOutOfMemory)
-        ThrowRefusal(name, "sa mémoire est pleine",
-                     "Libérez de la mémoire sur la calculatrice (ou archivez des programmes) et réessayez.");
+        Fail(LinkFault::MemoryFull, request);
     if (state.rejection == DBUS_REJ_SKIP || state.usbError == DusbLockedVariable)
-        ThrowRefusal(name, "elle ne remplace pas le programme de ce nom qu'elle contient déjà (archivé ou verrouillé)",
-                     "Désarchivez ou supprimez ce programme sur la calculatrice et réessayez.");
+        Fail(LinkFault::WillNotReplace, request);
     if (state.rejection == DBUS_REJ_EXIT)
-        ThrowRefusal(name, "l'envoi a été interrompu sur la calculatrice", "Réessayez.");
+        Fail(LinkFault::StoppedOnCalculator, request);
     if (state.rejection > 0)
-        ThrowRefusal(name, "code de refus " + std::to_string(state.rejection), "Réessayez.");
+        Fail(LinkFault::RefusalCode, request, state.rejection);
     if (state.usbError >= 0)
-        ThrowRefusal(name, LibraryText(code != 0 ? code : DusbErrorBase), "Réessayez.");
+        Fail(LinkFault::RefusalError, request, state.usbError, LibraryText(code != 0 ? code : DusbErrorBase));
     if (code == 0 && !(state.dataSent && state.endSent))
-        ThrowRefusal(name, "elle n'a pas pris le programme", "Réessayez.");
+        Fail(LinkFault::NotTaken, request);
     if (code == 0)
         return;
     if (!state.heard)
-        throw LinkError(LinkFailure::NoCalculator,
-                        "La calculatrice ne répond pas (" + LibraryText(code) + "). " + untouched + " "
-                            + NoCalculatorHint(state.options->cable));
-    throw LinkError(LinkFailure::LinkBroken,
-                    "Le lien avec la calculatrice s'est rompu pendant l'envoi de " + name + " ("
-                        + LibraryText(code) + "). " + untouched
-                        + " Vérifiez le câble, rallumez la calculatrice si besoin et réessayez.");
+        Fail(LinkFault::NoAnswer, request, code, LibraryText(code));
+    Fail(LinkFault::LinkBroke, request, code, LibraryText(code));
 }
 
-std::mutex &SendLock()
+// The calculator acknowledges the end of transmission on the link protocol;
+// the libraries do not wait for it, but the link stays open until it came
+// (an emulator's end of the virtual link reads nothing once ours is closed).
+// The program is stored already, so its absence is no failure: it is waited
+// for a short time on the clock, looking at the link now and then rather than
+// through the libraries' read loop, which spins a processor for its whole
+// timeout. What comes instead is checked as any answer is.
+void AwaitEndAcknowledge(Connection &connection, SendState &state, const linkpipe::SendRequest &request)
 {
-    static std::mutex lock;
-    return lock;
+    const LinkFunctions &link = LinkLibrary();
+    const auto until = std::chrono::steady_clock::now() + EndAcknowledgeWait;
+    for (;;) {
+        CableStatus status = STATUS_NONE;
+        if (link.cable_check(connection.cable(), &status) != 0)
+            return; // a cable that cannot tell: the program is stored
+        if (status & STATUS_RX)
+            break;
+        if (std::chrono::steady_clock::now() >= until || state.cancelled())
+            return;
+        std::this_thread::sleep_for(EndAcknowledgeLook);
+    }
+    // Bytes arrived: the answer is read whole, within a tenth of a second of
+    // the libraries' count.
+    link.cable_set_timeout(connection.cable(), 1);
+    const int code = link.z80_recv_ack(connection.calc(), nullptr);
+    if (state.check.refused())
+        Fail(LinkFault::BadPacket, request, 0, {}, state.check.fault());
+    if (code != 0)
+        Fail(LinkFault::LinkBroke, request, code, LibraryText(code));
 }
 
 } // namespace
 
-std::optional<LinkCable> LinkCableNamed(std::string_view name)
+SentProgram RunSend(const linkpipe::SendRequest &request, SessionIo &io)
 {
-    for (const CableEntry &entry : Cables)
-        if (entry.name == name)
-            return entry.cable;
-    return std::nullopt;
-}
-
-std::string_view LinkCableName(LinkCable cable)
-{
-    for (const CableEntry &entry : Cables)
-        if (entry.cable == cable)
-            return entry.name;
-    return {};
-}
-
-const std::vector<std::string_view> &LinkCableNames()
-{
-    static const std::vector<std::string_view> names = [] {
-        std::vector<std::string_view> all;
-        for (const CableEntry &entry : Cables)
-            all.push_back(entry.name);
-        return all;
-    }();
-    return names;
-}
-
-SendReport SendProgram(const ProtectedProgram &program, const SendOptions &options)
-{
-    std::lock_guard<std::mutex> one(SendLock());
-    const std::string file = program.name + ".8xp";
     try {
         LinkLibrary();
+        TiFilesLibrary();
     } catch (const std::runtime_error &error) {
-        throw LinkError(LinkFailure::NoCalculator,
-                        std::string("Les bibliothèques du câble de liaison manquent (") + error.what()
-                            + "). Installez les paquets libticalcs2-13 et libticables2-8.");
+        Fail(LinkFault::LibrariesMissing, request, 0, error.what());
     }
     const LinkFunctions &link = LinkLibrary();
 
-    const std::vector<Candidate> candidates = CandidatesFor(options.cable);
+    const std::vector<CableCandidate> candidates = CandidatesFor(request);
     if (candidates.empty())
-        throw LinkError(LinkFailure::NoCalculator,
-                        "Aucun câble de liaison ni calculatrice trouvé sur les ports USB. " + NoCalculatorHint(options.cable));
+        Fail(LinkFault::NoCable, request);
 
     int lastError = 0;
     bool opened = false;
-    for (const Candidate &candidate : candidates) {
-        if (options.cancel && options.cancel->load())
-            ThrowCancelled(program.name, file);
+    for (const CableCandidate &candidate : candidates) {
+        if (io.cancelled())
+            Fail(LinkFault::Cancelled, request);
         SendState state;
-        state.options = &options;
-        state.total = program.dataBytes();
+        state.io = &io;
+        state.total = request.bytes.size() + ProgramSizeWordBytes;
         CalcUpdate update = QuietUpdate();
 
         if (candidate.cable == CABLE_TIE) {
             // An end of the virtual link alone carries nothing and reads
             // zeros: the emulator's end must be there first.
-            CableHandle *probe = link.cable_new(candidate.cable, candidate.port);
+            CableHandle *probe = link.cable_new(CableModel(candidate.cable), CablePort(candidate.port));
             int present = 0;
             const int probed = probe ? link.cable_probe(probe, &present) : -1;
             if (probe)
                 link.cable_del(probe);
             if (probed != 0 || !present)
-                throw LinkError(LinkFailure::NoCalculator,
-                                "Aucun émulateur n'est branché sur le lien virtuel. " + NoCalculatorHint(options.cable));
+                Fail(LinkFault::NoEmulator, request);
         }
 
-        Connection connection(candidate, state, update);
+        Connection connection(candidate, request.timeoutTenths, state, update);
         if (!connection.attached()) {
             lastError = connection.openError();
             continue;
@@ -420,30 +422,20 @@ SendReport SendProgram(const ProtectedProgram &program, const SendOptions &optio
         // The first calculator that answers takes the program.
         if (const int ready = link.calc_isready(connection.calc()); ready != 0) {
             lastError = ready;
-            if (state.cancelled())
-                CheckOutcome(ready, state, program, file);
+            if (state.cancelled() || state.check.refused())
+                CheckOutcome(ready, state, request);
             continue;
         }
-        const auto content = ProgramContent(program, candidate.calculator);
+        const auto content = ProgramContent(request, candidate.calculator);
         const int code = link.calc_send_var(connection.calc(), MODE_NORMAL, content.get());
-        CheckOutcome(code, state, program, file);
-        if (!SpeaksUsb(candidate.calculator)) {
-            // The calculator acknowledges the end of transmission; the
-            // libraries do not wait for it, but the link stays open until it
-            // came (an emulator's end of the virtual link reads nothing once
-            // ours is closed). The program is stored already: a missing
-            // acknowledgement is no failure.
-            link.z80_recv_ack(connection.calc(), nullptr);
-        }
+        CheckOutcome(code, state, request);
+        if (!SpeaksUsb(candidate.calculator))
+            AwaitEndAcknowledge(connection, state, request);
         state.sent = state.total;
         state.report();
-        return {link.model_name(candidate.calculator), state.total};
+        return {link.model_name(CalcModel(candidate.calculator)), state.total};
     }
     if (!opened)
-        throw LinkError(LinkFailure::NoCalculator,
-                        "Le câble de liaison ne s'ouvre pas (" + LibraryText(lastError)
-                            + "). Vérifiez que l'utilisateur a le droit d'y accéder (voir le README) et "
-                              "qu'aucun autre programme ne l'utilise, puis réessayez.");
-    throw LinkError(LinkFailure::NoCalculator,
-                    "Aucune calculatrice ne répond (" + LibraryText(lastError) + "). " + NoCalculatorHint(options.cable));
+        Fail(LinkFault::CableWontOpen, request, lastError, LibraryText(lastError));
+    Fail(LinkFault::NoAnswer, request, lastError, LibraryText(lastError));
 }

@@ -2,16 +2,14 @@
 
 #include "link/TiLink.h"
 
-// The link libraries' functions the sender calls, found when first asked
-// for. The calculator library brings the cable library, the file library and
-// libusb with it; the editor needs them only when it sends a program, so it
-// loads them then, as the packer loads the file library. Throws
-// std::runtime_error with a message for the user when a library or one of
-// its functions cannot be found.
+// The link libraries' functions the link's program calls, found when first
+// asked for. The calculator library brings the cable library, the file
+// library and libusb with it; the file library's own functions come from the
+// packer's loader (TiFilesLibrary). Throws std::runtime_error with the
+// loader's reason when a library or one of its functions cannot be found.
 struct LinkFunctions {
     decltype(&ticables_library_init) cables_init;
     decltype(&ticalcs_library_init) calcs_init;
-    decltype(&tifiles_library_init) files_init;
 
     decltype(&ticables_error_get) cable_error_get;
     decltype(&ticables_error_free) cable_error_free;
@@ -21,6 +19,7 @@ struct LinkFunctions {
     decltype(&ticables_handle_new) cable_new;
     decltype(&ticables_handle_del) cable_del;
     decltype(&ticables_options_set_timeout) cable_set_timeout;
+    decltype(&ticables_cable_check) cable_check;
     decltype(&ticables_cable_probe) cable_probe;
     decltype(&ticables_cable_set_event_hook) cable_set_hook;
     decltype(&ticables_cable_set_event_user_pointer) cable_set_user;
@@ -39,11 +38,6 @@ struct LinkFunctions {
     decltype(&tiz80_recv_ACK) z80_recv_ack;
     decltype(&ticalcs_device_info_to_model) device_model;
     decltype(&ticalcs_model_to_string) model_name;
-
-    decltype(&tifiles_content_create_regular) content_create;
-    decltype(&tifiles_content_delete_regular) content_delete;
-    decltype(&tifiles_ve_create_alloc_data) entry_create;
-    decltype(&tifiles_content_add_entry) content_add_entry;
 };
 
 const LinkFunctions &LinkLibrary();

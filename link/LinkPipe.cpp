@@ -1,0 +1,241 @@
+#include "link/LinkPipe.h"
+
+#include <cerrno>
+
+#include <sys/socket.h>
+
+namespace linkpipe {
+
+namespace {
+
+// What a request may carry: a program's bytes at most, and a few candidates.
+constexpr std::size_t MostProgramBytes = 65535;
+constexpr std::size_t MostCandidates = 64;
+constexpr std::size_t MostName = 64;
+constexpr std::size_t MostDetail = 4096;
+
+void PutNumber(std::string &out, std::uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        out += char(value >> (8 * i) & 0xff);
+}
+
+std::uint32_t GetNumber(std::string_view bytes)
+{
+    std::uint32_t value = 0;
+    for (int i = 3; i >= 0; --i)
+        value = value << 8 | std::uint8_t(bytes[std::size_t(i)]);
+    return value;
+}
+
+bool KnownKind(std::uint8_t kind)
+{
+    switch (Kind(kind)) {
+    case Kind::SendRequest:
+    case Kind::Cancel:
+    case Kind::Progress:
+    case Kind::Heard:
+    case Kind::Sent:
+    case Kind::Failed:
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+FrameWriter::FrameWriter(Kind kind) : m_kind(kind) {}
+
+FrameWriter &FrameWriter::number(std::uint32_t value)
+{
+    PutNumber(m_payload, value);
+    return *this;
+}
+
+FrameWriter &FrameWriter::text(std::string_view value)
+{
+    PutNumber(m_payload, std::uint32_t(value.size()));
+    m_payload.append(value);
+    return *this;
+}
+
+std::string FrameWriter::frame() const
+{
+    std::string out;
+    PutNumber(out, std::uint32_t(m_payload.size() + 1));
+    out += char(m_kind);
+    out += m_payload;
+    return out;
+}
+
+bool FrameReader::number(std::uint32_t &value)
+{
+    if (!m_ok || m_rest.size() < 4)
+        return m_ok = false;
+    value = GetNumber(m_rest);
+    m_rest.remove_prefix(4);
+    return true;
+}
+
+bool FrameReader::text(std::string &value, std::size_t most)
+{
+    std::uint32_t size = 0;
+    if (!number(size) || size > most || size > m_rest.size())
+        return m_ok = false;
+    value.assign(m_rest.substr(0, size));
+    m_rest.remove_prefix(size);
+    return true;
+}
+
+void FrameStream::feed(const char *bytes, std::size_t size)
+{
+    if (!m_broken)
+        m_buffer.append(bytes, size);
+}
+
+std::optional<Frame> FrameStream::next()
+{
+    if (m_broken || m_buffer.size() < 4)
+        return std::nullopt;
+    const std::uint32_t length = GetNumber(m_buffer);
+    if (length == 0 || length > MostFrameBytes) {
+        m_broken = true;
+        return std::nullopt;
+    }
+    if (m_buffer.size() < 4 + std::size_t(length))
+        return std::nullopt;
+    const std::uint8_t kind = std::uint8_t(m_buffer[4]);
+    if (!KnownKind(kind)) {
+        m_broken = true;
+        return std::nullopt;
+    }
+    Frame frame{Kind(kind), m_buffer.substr(5, length - 1)};
+    m_buffer.erase(0, 4 + std::size_t(length));
+    return frame;
+}
+
+bool WriteAll(int fd, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const ssize_t written = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        bytes.remove_prefix(std::size_t(written));
+    }
+    return true;
+}
+
+std::string Encode(const SendRequest &request)
+{
+    FrameWriter frame(Kind::SendRequest);
+    frame.number(std::uint32_t(request.candidates.size()));
+    for (const CableCandidate &candidate : request.candidates)
+        frame.number(std::uint32_t(candidate.cable))
+            .number(std::uint32_t(candidate.port))
+            .number(std::uint32_t(candidate.calculator));
+    frame.number(request.probed ? 1 : 0).number(std::uint32_t(request.hint)).number(request.timeoutTenths);
+    frame.text(request.name);
+    frame.text(std::string_view(reinterpret_cast<const char *>(request.bytes.data()), request.bytes.size()));
+    return frame.frame();
+}
+
+std::optional<SendRequest> DecodeSendRequest(std::string_view payload)
+{
+    FrameReader reader(payload);
+    SendRequest request;
+    std::uint32_t count = 0;
+    if (!reader.number(count) || count > MostCandidates)
+        return std::nullopt;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        std::uint32_t cable = 0, port = 0, calculator = 0;
+        reader.number(cable);
+        reader.number(port);
+        reader.number(calculator);
+        request.candidates.push_back({int(cable), int(port), int(calculator)});
+    }
+    std::uint32_t probed = 0, hint = 0, timeout = 0;
+    reader.number(probed);
+    reader.number(hint);
+    reader.number(timeout);
+    std::string bytes;
+    reader.text(request.name, MostName);
+    reader.text(bytes, MostProgramBytes);
+    if (!reader.atEnd() || probed > 1 || hint > std::uint32_t(CableHint::StartEmulator) || timeout == 0
+        || timeout > 600)
+        return std::nullopt;
+    request.probed = probed == 1;
+    request.hint = CableHint(hint);
+    request.timeoutTenths = timeout;
+    request.bytes.assign(bytes.begin(), bytes.end());
+    return request;
+}
+
+std::string EncodeProgress(std::size_t sent, std::size_t total)
+{
+    return FrameWriter(Kind::Progress).number(std::uint32_t(sent)).number(std::uint32_t(total)).frame();
+}
+
+bool DecodeProgress(std::string_view payload, std::size_t &sent, std::size_t &total)
+{
+    FrameReader reader(payload);
+    std::uint32_t s = 0, t = 0;
+    reader.number(s);
+    reader.number(t);
+    if (!reader.atEnd() || s > t)
+        return false;
+    sent = s;
+    total = t;
+    return true;
+}
+
+std::string EncodeSent(std::string_view calculator, std::size_t bytes)
+{
+    return FrameWriter(Kind::Sent).text(calculator).number(std::uint32_t(bytes)).frame();
+}
+
+bool DecodeSent(std::string_view payload, std::string &calculator, std::size_t &bytes)
+{
+    FrameReader reader(payload);
+    std::uint32_t b = 0;
+    reader.text(calculator, MostName);
+    reader.number(b);
+    bytes = b;
+    return reader.atEnd();
+}
+
+std::string Encode(const LinkProblem &problem)
+{
+    return FrameWriter(Kind::Failed)
+        .number(std::uint32_t(problem.fault))
+        .text(problem.program)
+        .number(std::uint32_t(problem.code))
+        .text(problem.detail.substr(0, MostDetail))
+        .number(std::uint32_t(problem.packet))
+        .number(std::uint32_t(problem.hint))
+        .frame();
+}
+
+std::optional<LinkProblem> DecodeProblem(std::string_view payload)
+{
+    FrameReader reader(payload);
+    LinkProblem problem;
+    std::uint32_t fault = 0, code = 0, packet = 0, hint = 0;
+    reader.number(fault);
+    reader.text(problem.program, MostName);
+    reader.number(code);
+    reader.text(problem.detail, MostDetail);
+    reader.number(packet);
+    reader.number(hint);
+    if (!reader.atEnd() || fault > std::uint32_t(LinkFault::Cancelled) || packet > std::uint32_t(PacketFault::Malformed)
+        || hint > std::uint32_t(CableHint::StartEmulator))
+        return std::nullopt;
+    problem.fault = LinkFault(fault);
+    problem.code = int(code);
+    problem.packet = PacketFault(packet);
+    problem.hint = CableHint(hint);
+    return problem;
+}
+
+} // namespace linkpipe

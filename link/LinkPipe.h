@@ -1,0 +1,114 @@
+#pragma once
+
+#include "link/LinkCable.h"
+#include "link/LinkProblem.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The small format the editor and the link's own program (vellomar-link)
+// speak over the socket between them. A frame is its length (4 bytes, low
+// byte first, counting the kind and the payload), its kind (1 byte) and its
+// payload; numbers are 4 bytes low byte first, texts and byte strings their
+// length then their bytes. Either side reads with bounds: a frame longer than
+// MostFrameBytes, or a payload that ends before its fields, is refused.
+//
+// The editor sends one request (a kind of its own per transfer: sending
+// now), then at most a cancel. The program answers with any number of
+// progress and heard frames, then one outcome: done (with the kind's report)
+// or failed (a LinkProblem).
+namespace linkpipe {
+
+enum class Kind : std::uint8_t {
+    // The editor's.
+    SendRequest = 'S',
+    Cancel = 'C',
+    // The link program's.
+    Progress = 'P', // bytes sent so far, bytes in all
+    Heard = 'H',    // the calculator answered something (the silence watch)
+    Sent = 'D',     // the send's report: the calculator's model, the bytes
+    Failed = 'F',   // a LinkProblem
+};
+
+constexpr std::size_t MostFrameBytes = std::size_t(1) << 20;
+
+struct Frame {
+    Kind kind{};
+    std::string payload;
+};
+
+class FrameWriter {
+public:
+    explicit FrameWriter(Kind kind);
+    FrameWriter &number(std::uint32_t value);
+    FrameWriter &text(std::string_view value);
+    // The whole frame, length first.
+    std::string frame() const;
+
+private:
+    Kind m_kind;
+    std::string m_payload;
+};
+
+// Reads a payload's fields in order; any read past its end fails, and so do
+// all after it.
+class FrameReader {
+public:
+    explicit FrameReader(std::string_view payload) : m_rest(payload) {}
+    bool number(std::uint32_t &value);
+    bool text(std::string &value, std::size_t most = MostFrameBytes);
+    bool ok() const { return m_ok; }
+    bool atEnd() const { return m_ok && m_rest.empty(); }
+
+private:
+    std::string_view m_rest;
+    bool m_ok = true;
+};
+
+// Frames out of the bytes read so far.
+class FrameStream {
+public:
+    void feed(const char *bytes, std::size_t size);
+    // The next whole frame, if one arrived.
+    std::optional<Frame> next();
+    // A length beyond the bound, or a kind of none of ours.
+    bool broken() const { return m_broken; }
+
+private:
+    std::string m_buffer;
+    bool m_broken = false;
+};
+
+// Writes all of `bytes` on a socket (no SIGPIPE when the other side is
+// gone); false when it could not.
+bool WriteAll(int fd, std::string_view bytes);
+
+// --- The frames' payloads.
+
+struct SendRequest {
+    std::vector<CableCandidate> candidates;
+    bool probed = false;
+    CableHint hint = CableHint::PlugIn;
+    unsigned timeoutTenths = 20;
+    std::string name;
+    std::vector<std::uint8_t> bytes;
+};
+
+std::string Encode(const SendRequest &request);
+std::optional<SendRequest> DecodeSendRequest(std::string_view payload);
+
+std::string EncodeProgress(std::size_t sent, std::size_t total);
+bool DecodeProgress(std::string_view payload, std::size_t &sent, std::size_t &total);
+
+std::string EncodeSent(std::string_view calculator, std::size_t bytes);
+bool DecodeSent(std::string_view payload, std::string &calculator, std::size_t &bytes);
+
+std::string Encode(const LinkProblem &problem);
+std::optional<LinkProblem> DecodeProblem(std::string_view payload);
+
+} // namespace linkpipe

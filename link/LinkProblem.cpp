@@ -1,0 +1,32 @@
+#include "link/LinkProblem.h"
+
+LinkFailure FailureOf(LinkFault fault)
+{
+    switch (fault) {
+    case LinkFault::LibrariesMissing:
+    case LinkFault::NoCable:
+    case LinkFault::NoEmulator:
+    case LinkFault::CableWontOpen:
+    case LinkFault::NoAnswer:
+    case LinkFault::HelperMissing:
+        return LinkFailure::NoCalculator;
+    case LinkFault::MemoryFull:
+    case LinkFault::WillNotReplace:
+    case LinkFault::StoppedOnCalculator:
+    case LinkFault::RefusalCode:
+    case LinkFault::RefusalError:
+    case LinkFault::NotTaken:
+        return LinkFailure::Refused;
+    case LinkFault::Cancelled:
+        return LinkFailure::Cancelled;
+    case LinkFault::LinkBroke:
+    case LinkFault::BadPacket:
+    case LinkFault::HelperCrashed:
+    case LinkFault::HelperNoOutcome:
+    case LinkFault::HelperSilent:
+    case LinkFault::HelperGarbled:
+    case LinkFault::OutOfMemory:
+        break;
+    }
+    return LinkFailure::LinkBroken;
+}
