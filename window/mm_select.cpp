@@ -73,6 +73,10 @@ void TForm1::createMapControls()
     CB_select = new QCheckBox(QStringLiteral("Select"), this);
     CB_select->setGeometry(660, 280, 80, 17);
     CB_select->setFocusPolicy(Qt::NoFocus);
+    CB_select->setToolTip(QStringLiteral("Le bouton gauche choisit des cases sur la carte (glisser d'un coin à "
+                                         "l'autre) et déplace le choix (glisser depuis l'intérieur), au lieu de "
+                                         "peindre. Ctrl+A, Ctrl+C, Ctrl+X, Ctrl+V et Suppr agissent alors sur la "
+                                         "carte partout dans la fenêtre. Décoché, le choix s'efface."));
     Image_marks = new MapMarks(Zoom, this);
     Image_marks->setGeometry(Image2->geometry());
     Image_marks->raise();
