@@ -71,7 +71,7 @@ int Pack(const std::string &name, const std::string &bytesPath, const std::strin
         WriteProtectedProgram(out, name, {reinterpret_cast<const uint8_t *>(bytes->data()), bytes->size()});
     } catch (const ProgramNotSynced &error) {
         std::cerr << "vellomar-pack: " << error.what() << '\n';
-        return 3;
+        return AsmBatNotSynced;
     } catch (const std::exception &error) {
         std::cerr << "vellomar-pack: " << error.what() << '\n';
         return 1;
