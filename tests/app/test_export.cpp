@@ -6,8 +6,11 @@
 #include "packer/ProgramFile.h"
 #include "track/ExportBlock.h"
 #include "track/TrackFile.h"
+#include "platform/widgets/ErrorBox.h"
+#include "window/ExportWatch.h"
 #include "window/mm.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
@@ -223,17 +226,13 @@ TEST_F(ExportFolder, OnlyTheExportsOwnNewAndWholeProgramFileCounts)
 // cannot be removed) is a warning: --export ends with status 0.
 TEST_F(ExportFolder, AFailedCleanUpAfterAWholeProgramFileIsAWarning)
 {
-    QTemporaryDir bin;
-    QFile rm(bin.filePath("rm"));
-    ASSERT_TRUE(rm.open(QIODevice::WriteOnly));
-    rm.write("#!/bin/sh\nfor a; do case $a in -rf) echo \"rm: cannot remove\" >&2; exit 1 ;; esac; done\n"
-             "exec /bin/rm \"$@\"\n");
-    rm.close();
-    rm.setPermissions(rm.permissions() | QFileDevice::ExeOwner);
-    // The work folder it leaves lies in a temporary folder of the test's.
+    // Every removal of a folder fails; the work folder it leaves lies in a
+    // temporary folder of the test's.
     QTemporaryDir work;
+    const QString asan = qEnvironmentVariable("ASAN_OPTIONS");
     const ProgramRun run = RunProgram({"--export", "VLTRACK1"}, folder(), true,
-                                      {"PATH=" + bin.path() + ":" + qEnvironmentVariable("PATH"), "TMPDIR=" + work.path()});
+                                      {"LD_PRELOAD=" VL_WRITE_FAULTS, "VL_FAULT_RMDIR=1", "TMPDIR=" + work.path(),
+                                       "ASAN_OPTIONS=" + asan + (asan.isEmpty() ? "" : ":") + "verify_asan_link_order=0"});
     EXPECT_EQ(run.status, 0) << run.err.toStdString();
     EXPECT_TRUE(run.err.contains("asm.bat: warning: cannot remove the work folder")) << run.err.toStdString();
     EXPECT_EQ(ReadProtectedProgram(path("VLTRACK1.8xp").toStdString()).bytes.size(), 2103u);
@@ -256,6 +255,95 @@ TEST_F(ExportFolder, AnAsmBatThatNeverEndsIsEndedAtTheLimit)
     while (QFileInfo::exists("/proc/" + child) && !deadline.hasExpired())
         QThread::msleep(10);
     EXPECT_FALSE(QFileInfo::exists("/proc/" + child)) << "the script's child still runs";
+}
+
+// An asm.bat that floods its standard error: --export passes the first
+// 64 KiB on as they come and says how much more it dropped.
+TEST_F(ExportFolder, AFloodOfMessagesIsPassedOnToItsFirst64KiB)
+{
+    writeScript("#!/bin/sh\nhead -c 10000000 /dev/zero | tr '\\0' 'y' | fold -w 99 >&2\nexit 1\n");
+    const ProgramRun run = RunProgram({"--export", "VLTRACK1"}, folder());
+    EXPECT_EQ(run.status, 6);
+    const QByteArray err = run.err.toLocal8Bit();
+    const qsizetype passed = err.indexOf("vellomar: ");
+    ASSERT_GE(passed, 0) << err.right(300).toStdString();
+    EXPECT_EQ(passed, 64 * 1024);
+    const qint64 written = 10000000 + 10000000 / 99; // the bytes and fold's line ends
+    EXPECT_EQ(err.mid(passed),
+              QStringLiteral("vellomar: asm.bat VLTRACK1 wrote %1 more bytes of messages, not shown\n"
+                             "vellomar: asm.bat VLTRACK1 failed with status 1\n")
+                  .arg(written - 64 * 1024)
+                  .toLocal8Bit());
+}
+
+// A child that asm.bat starts in a session of its own does not outlive the
+// limit either.
+TEST_F(ExportFolder, AChildInASessionOfItsOwnIsEndedAtTheLimit)
+{
+    writeScript("#!/bin/sh\nsetsid sh -c 'echo $$ > session; exec sleep 600' &\n"
+                "while [ ! -s session ]; do sleep 0.01; done\nsleep 600\n");
+    const ProgramRun run = RunProgram({"--export", "VLTRACK1"}, folder(), true, {"VELLOMAR_ASM_TIME_LIMIT=1"});
+    EXPECT_EQ(run.status, 6);
+    EXPECT_EQ(run.err, "vellomar: asm.bat VLTRACK1 did not end within 1 second and was ended\n");
+    const QString session = QString::fromLatin1(ReadBytes(path("session")).trimmed());
+    ASSERT_FALSE(session.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists("/proc/" + session)) << "the child in its own session still runs";
+}
+
+// A failed export leaves the last good program file byte for byte, on the
+// command line and in the window; the window's asm.bat has the command
+// line's time limit.
+TEST_F(ExportFolder, AFailedExportKeepsTheLastGoodProgramFile)
+{
+    ASSERT_EQ(RunProgram({"--export", "VLTRACK1"}, folder()).status, 0);
+    const QByteArray good = ReadBytes(path("VLTRACK1.8xp"));
+    ASSERT_FALSE(good.isEmpty());
+    QByteArray track = ReadBytes(SampleTrack);
+    track.replace(0, 3, "300");
+    WriteBytes(path("VLTRACK1.vlt"), track);
+    const ProgramRun run = RunProgram({"--export", "VLTRACK1"}, folder());
+    EXPECT_EQ(run.status, 6);
+    EXPECT_EQ(ReadBytes(path("VLTRACK1.8xp")), good);
+    EXPECT_EQ(FolderEntries(folder()), (QStringList{"VLTRACK1.8xp", "VLTRACK1.asm", "VLTRACK1.vlt"}));
+
+    // The window: the same refusal, the same file kept.
+    QStringList boxes;
+    ErrorBoxPresenter before = SetErrorBoxPresenter([&](const QString &, const QString &text) { boxes << text; });
+    const QString previous = QDir::currentPath();
+    const QByteArray pathBefore = qgetenv("PATH");
+    QDir::setCurrent(folder());
+    qputenv("PATH", (PackerDir + u':').toLocal8Bit() + pathBefore);
+    {
+        TForm1 form;
+        form.ComboBox_filename->selectByProgram(form.ComboBox_filename->findText("VLTRACK1"));
+        form.Button4Click(form.Button4);
+        form.Button3Click(form.Button3);
+        QDeadlineTimer deadline(30000);
+        while (form.ExportRun->running() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_TRUE(boxes[0].contains("asm.bat VLTRACK1 a échoué (code 1)")) << boxes[0].toStdString();
+        EXPECT_EQ(ReadBytes(path("VLTRACK1.8xp")), good);
+
+        // An asm.bat that never ends, under VELLOMAR_ASM_TIME_LIMIT=1.
+        boxes.clear();
+        writeScript("#!/bin/sh\nsleep 600\n");
+        qputenv("VELLOMAR_ASM_TIME_LIMIT", "1");
+        QElapsedTimer clock;
+        clock.start();
+        form.Button3Click(form.Button3);
+        while (form.ExportRun->running() && clock.elapsed() < 30000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+        qunsetenv("VELLOMAR_ASM_TIME_LIMIT");
+        EXPECT_LT(clock.elapsed(), 10000);
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_TRUE(boxes[0].startsWith(QString::fromUtf8("asm.bat VLTRACK1 n'a pas fini en 1 secondes et a été arrêté.")))
+            << boxes[0].toStdString();
+        EXPECT_EQ(ReadBytes(path("VLTRACK1.8xp")), good);
+    }
+    qputenv("PATH", pathBefore);
+    QDir::setCurrent(previous);
+    SetErrorBoxPresenter(std::move(before));
 }
 
 // --export on a real, small file system filled to a few blocks: whatever
@@ -302,6 +390,11 @@ TEST(ExportOnAFullDisk, NeverLeavesACutOrEmptyProgramFile)
                 continue;
             }
             EXPECT_TRUE(run.status == 4 || run.status == 6) << run.status << " " << run.err.toStdString();
+            // A full disk is named as such, not as a refusal of the assembler.
+            if (run.status == 6) {
+                EXPECT_TRUE(run.err.endsWith("vellomar: asm.bat VLTRACK1: the disk is full, VLTRACK1.8xp was not made\n"))
+                    << run.err.toStdString();
+            }
             if (QFileInfo::exists(program)) {
                 EXPECT_EQ(ReadBytes(program), earlier) << "a program file that is not the earlier one";
             }

@@ -5,6 +5,9 @@
 #include "track/TrackFile.h"
 
 #include <QAbstractButton>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
 #include <QLineEdit>
 #include <QScreen>
 #include <QWindow>
@@ -110,8 +113,10 @@ TEST_F(MenuBar, TheMenusHoldEveryCommandInThePlatformsOrderWithTheirKeys)
     EXPECT_EQ(menus, QStringList({"File", "Edit", "View", "Track", "Help"}));
     EXPECT_EQ(Entries(bar, "File"),
               QStringList({"Open...", "Save", "Save as...", "Load", "-", "Export -> .8xp", "Send", "-", "-", "Quit"}));
-    EXPECT_EQ(Entries(bar, "Edit"), QStringList({"Undo", "Redo"}));
-    EXPECT_EQ(Entries(bar, "View"), QStringList({"Show element", "Calculator view"}));
+    EXPECT_EQ(Entries(bar, "Edit"),
+              QStringList({"Undo", "Redo", "-", "Cut", "Copy", "Paste", "Delete", "-", "Select all", "Select"}));
+    EXPECT_EQ(Entries(bar, "View"),
+              QStringList({"Show element", "Calculator view", "-", "Zoom in", "Zoom out", "Actual size"}));
     EXPECT_EQ(Entries(bar, "Track"), QStringList({"test IA", "Check laps..."}));
     EXPECT_EQ(Entries(bar, "Help"), QStringList({"Keys and mouse", "About"}));
 
@@ -126,6 +131,15 @@ TEST_F(MenuBar, TheMenusHoldEveryCommandInThePlatformsOrderWithTheirKeys)
         {"Edit", "Undo", QKeySequence(QKeySequence::Undo)},
         {"Edit", "Redo", QKeySequence(Qt::CTRL | Qt::Key_Y)},
         {"Edit", "Redo", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)},
+        {"Edit", "Cut", QKeySequence(QKeySequence::Cut)},
+        {"Edit", "Copy", QKeySequence(QKeySequence::Copy)},
+        {"Edit", "Paste", QKeySequence(QKeySequence::Paste)},
+        {"Edit", "Delete", QKeySequence(Qt::Key_Delete)},
+        {"Edit", "Select all", QKeySequence(QKeySequence::SelectAll)},
+        {"View", "Zoom in", QKeySequence(Qt::CTRL | Qt::Key_Plus)},
+        {"View", "Zoom in", QKeySequence(Qt::CTRL | Qt::Key_Equal)},
+        {"View", "Zoom out", QKeySequence(Qt::CTRL | Qt::Key_Minus)},
+        {"View", "Actual size", QKeySequence(Qt::CTRL | Qt::Key_0)},
     };
     for (const auto &k : keys) {
         QAction *entry = Entry(bar, k.menu, k.entry);
@@ -294,6 +308,60 @@ TEST_F(MenuBar, MenuKeysWorkWhereverTheFocusIsAndTextFieldsKeepTheirOwn)
     EXPECT_EQ(form->Edit_name->text(), "");
 }
 
+// The map's entries run what their keys run, their keys fire once with the
+// menu bar there, and they are enabled while there is something to do.
+TEST_F(MenuBar, TheMapsEntriesRunWhatTheirKeysRunAndFollowTheirState)
+{
+    QMenuBar *bar = window->menuBar();
+    QAction *select = Entry(bar, "Edit", "Select");
+    ASSERT_TRUE(select);
+    select->trigger();
+
+    // Nothing selected: nothing to cut, copy or delete.
+    EXPECT_FALSE(Entry(bar, "Edit", "Cut")->isEnabled());
+    EXPECT_FALSE(Entry(bar, "Edit", "Delete")->isEnabled());
+    Entry(bar, "Edit", "Select all")->trigger();
+    EXPECT_EQ(form->Selection(), QRect(0, 0, 64, 32));
+    ASSERT_TRUE(Entry(bar, "Edit", "Cut")->isEnabled());
+    const int before = steps();
+    Entry(bar, "Edit", "Cut")->trigger();
+    EXPECT_EQ(steps(), before + 1);
+    EXPECT_EQ(form->History->stack()->undoText(), "Cut");
+    EXPECT_TRUE(QGuiApplication::clipboard()->mimeData()->hasFormat("application/x-vellomar-cells"));
+    Entry(bar, "Edit", "Paste")->trigger();
+    EXPECT_TRUE(form->Floating());
+    select->trigger();
+    EXPECT_FALSE(form->CB_select->isChecked());
+    EXPECT_TRUE(form->Selection().isEmpty()) << "unchecking clears the selection";
+    EXPECT_FALSE(Entry(bar, "Edit", "Copy")->isEnabled());
+
+    // With "Select" checked the map takes Ctrl+A and Delete from the title
+    // field (its text all selected by the focus), once.
+    ASSERT_TRUE(focusOn(form->Edit_name));
+    select->trigger();
+    QTest::keyClick(form->Edit_name, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(form->Selection(), QRect(0, 0, 64, 32));
+    QTest::keyClick(form->Edit_name, Qt::Key_Delete);
+    EXPECT_EQ(form->Edit_name->text(), "Edit_name");
+
+    QAction *in = Entry(bar, "View", "Zoom in"), *out = Entry(bar, "View", "Zoom out"),
+            *actual = Entry(bar, "View", "Actual size");
+    EXPECT_FALSE(out->isEnabled());
+    EXPECT_FALSE(actual->isEnabled());
+    for (int zoom = 2; zoom <= 4; ++zoom) {
+        in->trigger();
+        EXPECT_EQ(form->Zoom.zoom(), zoom);
+    }
+    EXPECT_FALSE(in->isEnabled());
+    out->trigger();
+    EXPECT_EQ(form->Zoom.zoom(), 3);
+    actual->trigger();
+    EXPECT_EQ(form->Zoom.zoom(), 1);
+    // The key once: Ctrl+= from the field is one step, not one for the entry too.
+    QTest::keyClick(form->Edit_name, Qt::Key_Equal, Qt::ControlModifier);
+    EXPECT_EQ(form->Zoom.zoom(), 2);
+}
+
 TEST_F(MenuBar, QuitClosesTheWindowAndHelpOpensItsWindows)
 {
     window->actions().keys->trigger();
@@ -303,7 +371,7 @@ TEST_F(MenuBar, QuitClosesTheWindowAndHelpOpensItsWindows)
             keys = w;
     ASSERT_NE(keys, nullptr);
     const QString keysText = keys->findChild<QPlainTextEdit *>()->toPlainText();
-    for (const char *word : {"Ctrl+Z", "Ctrl+Y", "Maj", "Ctrl", "Area", "palette", "Ctrl+O", "Ctrl+S"})
+    for (const char *word : {"Ctrl+Z", "Ctrl+Y", "Maj", "Ctrl", "Area", "palette", "Ctrl+O", "Ctrl+S", "Select", "Ctrl+V", "Ctrl+0", "molette"})
         EXPECT_TRUE(keysText.contains(QString::fromUtf8(word))) << word;
     window->actions().about->trigger();
     QWidget *about = nullptr;
@@ -331,7 +399,7 @@ TEST_F(MenuBar, EveryControlThatDoesMoreThanItSaysHasATip)
           static_cast<QWidget *>(form->CB_calculator), static_cast<QWidget *>(form->Button_send),
           static_cast<QWidget *>(form->SpeedButton1), static_cast<QWidget *>(form->ScrollBar1),
           static_cast<QWidget *>(form->Image_dir), static_cast<QWidget *>(form->ComboBox_filename),
-          static_cast<QWidget *>(form->CB_show)})
+          static_cast<QWidget *>(form->CB_show), static_cast<QWidget *>(form->CB_select)})
         EXPECT_FALSE(control->toolTip().isEmpty()) << control->metaObject()->className();
     for (const char *word : {"Ctrl", "Maj", "gauche", "droit"})
         EXPECT_TRUE(form->Image2->toolTip().contains(QString::fromUtf8(word))) << word;
@@ -345,4 +413,36 @@ TEST_F(MenuBar, EveryControlThatDoesMoreThanItSaysHasATip)
     EXPECT_EQ(window->statusBar()->currentMessage(), window->actions().load->statusTip());
     window->statusBar()->clearMessage();
     EXPECT_EQ(window->outcome(), "VLTRACK0.vlt enregistré");
+}
+
+// The map's own commands sit in the Edit and View menus: an entry runs what
+// its key runs, and follows the map's state.
+TEST_F(MenuBar, TheMapsSelectionAndZoomSitInTheMenus)
+{
+    QMenuBar *bar = window->menuBar();
+    QAction *mode = Entry(bar, "Edit", "Select");
+    QAction *all = Entry(bar, "Edit", "Select all");
+    QAction *cut = Entry(bar, "Edit", "Cut");
+    QAction *zoomIn = Entry(bar, "View", "Zoom in");
+    QAction *actual = Entry(bar, "View", "Actual size");
+    ASSERT_TRUE(mode && all && cut && zoomIn && actual);
+    EXPECT_TRUE(mode->isCheckable());
+    mode->trigger();
+    EXPECT_TRUE(form->CB_select->isChecked());
+    QTest::mouseClick(form->CB_select, Qt::LeftButton, {}, QPoint(4, 8));
+    EXPECT_FALSE(mode->isChecked());
+
+    EXPECT_FALSE(cut->isEnabled());
+    all->trigger();
+    EXPECT_EQ(form->Selection(), QRect(0, 0, 64, 32));
+    EXPECT_TRUE(cut->isEnabled());
+
+    EXPECT_FALSE(actual->isEnabled());
+    zoomIn->trigger();
+    EXPECT_EQ(form->Zoom.zoom(), 2);
+    EXPECT_TRUE(actual->isEnabled());
+    actual->trigger();
+    EXPECT_EQ(form->Zoom.zoom(), 1);
+    for (QAction *entry : {mode, all, cut, zoomIn, actual})
+        EXPECT_FALSE(entry->statusTip().isEmpty()) << entry->text().toStdString();
 }
