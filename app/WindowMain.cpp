@@ -49,8 +49,9 @@ extern "C" __attribute__((visibility("default"))) int VellomarWindowMain(int arg
 
     MainWindow window(OpenInWindow);
     TForm1 &form = *window.form();
+    // --cable overrides the kept cable for this run.
     if (windowCommand.cable)
-        form.SendCable = windowCommand.cable;
+        window.UseCableForThisRun(*windowCommand.cable);
     OpenFromCommandLine(form, windowCommand.path, [](const QString &line) {
         QTextStream(stderr) << line << Qt::endl;
     });

@@ -45,6 +45,21 @@ void StoreDialogFolder(const QString &folder)
     Settings().setValue(DialogFolderKey, QDir(folder).absolutePath());
 }
 
+const LinkCable &StoredCable()
+{
+    const QVariant value = Settings().value(QStringLiteral("link/cable"));
+    if (value.typeId() != QMetaType::QString)
+        return DefaultLinkCable();
+    const LinkCable *cable = LinkCableNamed(value.toString().toStdString());
+    return cable ? *cable : DefaultLinkCable();
+}
+
+void StoreCable(const LinkCable &cable)
+{
+    Settings().setValue(QStringLiteral("link/cable"),
+                        QString::fromUtf8(cable.name.data(), qsizetype(cable.name.size())));
+}
+
 RecentFiles::RecentFiles(QObject *parent)
     : QObject(parent)
 {

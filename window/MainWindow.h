@@ -1,5 +1,6 @@
 #pragma once
 
+#include "link/LinkCable.h"
 #include "window/Menus.h"
 
 #include <QMainWindow>
@@ -43,12 +44,18 @@ public:
     void CheckLapsClick();
     void KeysClick();
     void AboutClick();
+    void ReceiveClick();
+    // The cable of the window's transfers: chosen in the menu (and kept), or
+    // given on the command line for this run only.
+    void ChooseCable(const LinkCable &cable);
+    void UseCableForThisRun(const LinkCable &cable);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
     void showOutcome(const QString &text);
+    void showCable();
     void rebuildRecentMenu();
     // The folder a file dialog starts in.
     QString dialogFolder() const;

@@ -15,6 +15,8 @@ struct MenuActions {
     QAction *load = nullptr;          // "Load"
     QAction *exportProgram = nullptr; // "Export -> .8xp"
     QAction *send = nullptr;          // "Send"
+    QAction *receive = nullptr;       // "Receive from calculator…"
+    QMenu *cable = nullptr;           // "Cable": one checkable entry a row of the cable table
     QMenu *file = nullptr;
     QAction *recentStart = nullptr; // the separator above the recent files
     QAction *quit = nullptr;

@@ -1,13 +1,16 @@
 #include "window/ProgramSender.h"
 
+#include "link/CalculatorTransfers.h"
 #include "track/Export.h"
 #include "track/TrackProgram.h"
+#include "track/TrackValues.h"
 #include "platform/widgets/ErrorBox.h"
 #include "window/ExportWatch.h"
 #include "window/LinkMessages.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QPushButton>
 
 ProgramSender::ProgramSender(QWidget *window, QPushButton *button, ExportWatch *exports)
@@ -123,6 +126,7 @@ void ProgramSender::sendFile(const QString &slot, const QString &folder, const L
     m_cancel = std::make_shared<std::atomic<bool>>(false);
     if (m_thread.joinable())
         m_thread.join();
+    emit started(cable);
     m_thread = std::thread([this, program = std::move(program), cable, cancel = m_cancel] {
         SendOptions options;
         options.cable = cable;
@@ -143,13 +147,104 @@ void ProgramSender::sendFile(const QString &slot, const QString &folder, const L
     });
 }
 
+void ProgramSender::sendAll(const LinkCable *cable)
+{
+    if (m_busy)
+        return;
+    const QDir folder = QDir::current();
+    std::vector<ProtectedProgram> programs;
+    m_names.clear();
+    for (const QString &slot : TrackSlots()) {
+        const QString file = ProgramFileName(slot);
+        if (!QFileInfo(folder.filePath(file)).isFile())
+            continue;
+        // Every one checked before the link opens.
+        try {
+            programs.push_back(ReadTrackProgram(folder.filePath(file)).program);
+        } catch (const TrackProgramError &error) {
+            ShowErrorBox(QStringLiteral("%1 n'est pas le programme d'un circuit (%2) : refaites « Export -> .8xp » "
+                                        "de ce circuit. Rien n'a été envoyé")
+                             .arg(file, error.message()));
+            emit ended(false);
+            return;
+        }
+        m_names.append(slot);
+    }
+    if (programs.empty()) {
+        ShowErrorBox(QStringLiteral("Aucun programme de circuit (VLTRACK0.8xp à VLTRACKZ.8xp) dans le dossier : "
+                                    "faites d'abord « Export -> .8xp »"));
+        emit ended(false);
+        return;
+    }
+    setBusy(true);
+    m_taken = 0;
+    m_name = m_names.front();
+    openDialog(QStringLiteral("Envoi de %1 programmes à la calculatrice...").arg(programs.size()));
+    m_cancel = std::make_shared<std::atomic<bool>>(false);
+    if (m_thread.joinable())
+        m_thread.join();
+    emit started(cable);
+    m_thread = std::thread([this, programs = std::move(programs), cable, cancel = m_cancel] {
+        TransferOptions options;
+        options.cable = cable;
+        options.cancel = cancel.get();
+        options.progress = [this](std::size_t sent, std::size_t all) {
+            QMetaObject::invokeMethod(this, [this, sent, all] { progressed(sent, all); }, Qt::QueuedConnection);
+        };
+        options.taken = [this](std::size_t index) {
+            QMetaObject::invokeMethod(this, [this, index] {
+                m_taken = index + 1;
+                if (m_taken < std::size_t(m_names.size()))
+                    m_name = m_names[int(m_taken)];
+            }, Qt::QueuedConnection);
+        };
+        QString failure;
+        bool cancelled = false;
+        std::size_t taken = 0;
+        try {
+            SendPrograms(programs, options);
+            taken = programs.size();
+        } catch (const LinkError &error) {
+            cancelled = error.kind() == LinkFailure::Cancelled;
+            taken = 0;
+            for (std::size_t i = 0; i < programs.size(); ++i)
+                if (programs[i].name == error.problem().program)
+                    taken = i;
+            failure = TransferFailureMessage(error.problem(), QStringLiteral("l'envoi des programmes"));
+            failure += QStringLiteral(" Envoyés : %1 ; non envoyés : %2.");
+        }
+        QMetaObject::invokeMethod(
+            this,
+            [this, failure, cancelled, taken] {
+                QString text = failure;
+                if (!text.isEmpty()) {
+                    const QStringList sent = m_names.mid(0, int(taken)), rest = m_names.mid(int(taken));
+                    text = text.arg(sent.isEmpty() ? QStringLiteral("aucun") : sent.join(QStringLiteral(", ")),
+                                    rest.join(QStringLiteral(", ")));
+                }
+                m_names.clear();
+                finished(text, cancelled);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
 void ProgramSender::progressed(std::size_t sent, std::size_t total)
 {
     if (!m_dialog || (m_cancel && *m_cancel))
         return;
     m_dialog->setMaximum(int(total));
     m_dialog->setValue(int(sent));
-    m_dialog->setLabelText(QStringLiteral("Envoi de %1 à la calculatrice : %2 / %3 octets").arg(m_name).arg(sent).arg(total));
+    if (m_names.isEmpty())
+        m_dialog->setLabelText(
+            QStringLiteral("Envoi de %1 à la calculatrice : %2 / %3 octets").arg(m_name).arg(sent).arg(total));
+    else
+        m_dialog->setLabelText(QStringLiteral("Envoi de %1 (%2 sur %3) à la calculatrice : %4 / %5 octets")
+                                   .arg(m_name)
+                                   .arg(m_taken + 1)
+                                   .arg(m_names.size())
+                                   .arg(sent)
+                                   .arg(total));
     emit bytesShown(qint64(sent), qint64(total));
 }
 

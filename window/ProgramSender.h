@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QProgressDialog>
 #include <QString>
+#include <QStringList>
 
 #include <atomic>
 #include <memory>
@@ -31,11 +32,17 @@ public:
     ~ProgramSender() override;
 
     void send(const QString &slot, const LinkCable *cable);
+    // Every slot's program file of the current folder, each checked first,
+    // in one link session, in the same dialog; a refusal stops the rest and
+    // the box names what was sent and what was not.
+    void sendAll(const LinkCable *cable);
     bool busy() const { return m_busy; }
     // The progress dialog of the send going on, or null.
     QProgressDialog *dialog() const { return m_dialog; }
 
 signals:
+    // A transfer begins on the cable.
+    void started(const LinkCable *cable);
     // A send has ended (after its error box, if any): whether the program
     // reached the calculator.
     void ended(bool sent);
@@ -55,6 +62,8 @@ private:
     ExportWatch *m_exports;
     QPointer<QProgressDialog> m_dialog;
     QString m_name;
+    QStringList m_names; // sending all: the slots, in order
+    std::size_t m_taken = 0;
     bool m_busy = false;
     std::shared_ptr<std::atomic<bool>> m_cancel;
     std::thread m_thread;

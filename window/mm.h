@@ -156,6 +156,9 @@ public:
     // one step of the history, applied as "Load" applies a track file. The
     // readout takes `readout` unless it is nothing.
     void ApplyTrack(const LoadedTrack &track, std::optional<QString> readout);
+    // A track program received from the calculator, brought in as opening
+    // its program file does (no file is read or written).
+    void ReceiveTrack(const QString &name, const LoadedTrack &track);
     // The track's texts as the history counts them (TrackTextCount).
     QString TrackText(int field) const;
     void SetTrackText(int field, const QString &text);

@@ -8,6 +8,8 @@
 #include "window/ExportWatch.h"
 #include "window/ProgramSender.h"
 
+#include <QGuiApplication>
+
 void TForm1::Button5Click(QObject *)
 {
     const QString slot = ComboBox_filename->currentText();
@@ -53,6 +55,21 @@ void TForm1::Button3Click(QObject *)
 
 void TForm1::Button_sendClick(QObject *)
 {
+    // With Shift held: every slot's program file of the folder, in one go.
+    if (QGuiApplication::keyboardModifiers() & Qt::ShiftModifier) {
+        m_sending = QStringLiteral("Les programmes du dossier");
+        Transfer->sendAll(SendCable);
+        return;
+    }
     m_sending = ComboBox_filename->currentText();
     Transfer->send(m_sending, SendCable);
+}
+
+void TForm1::ReceiveTrack(const QString &name, const LoadedTrack &track)
+{
+    // As a program file opened: the slot of its name, when it is one.
+    if (TrackSlots().contains(name))
+        ComboBox_filename->selectByProgram(ComboBox_filename->findText(name));
+    ApplyTrack(track, std::nullopt);
+    emit outcome(QStringLiteral("%1 reçu de la calculatrice").arg(name));
 }

@@ -7,6 +7,8 @@
 #include "platform/widgets/ErrorBox.h"
 #include "window/EditorSettings.h"
 #include "window/HelpWindows.h"
+#include "window/ProgramSender.h"
+#include "window/ReceiveDialog.h"
 #include "window/LapCheckDialog.h"
 #include "window/mm.h"
 
@@ -46,13 +48,19 @@ MainWindow::MainWindow(FileOpener opener, QWidget *parent)
     const QPoint corner = m_form->pos();
     setCentralWidget(m_form);
 
+    m_form->SendCable = &StoredCable();
     m_actions = BuildMenus(menuBar(), *m_form, *this);
     m_actions.open->setEnabled(bool(m_opener));
+    showCable();
 
     statusBar()->setSizeGripEnabled(false);
     m_outcome = new QLabel(statusBar());
     statusBar()->addWidget(m_outcome, 1);
     connect(m_form, &TForm1::outcome, this, &MainWindow::showOutcome);
+    // While a transfer runs, the status bar names its cable.
+    connect(m_form->Transfer, &ProgramSender::started, this, [this](const LinkCable *cable) {
+        showOutcome(QStringLiteral("Transfert en cours, câble : %1").arg(CableTitle(cable ? *cable : DefaultLinkCable())));
+    });
 
     m_recent = new RecentFiles(this);
     connect(m_recent, &RecentFiles::changed, this, &MainWindow::rebuildRecentMenu);
@@ -67,6 +75,39 @@ MainWindow::MainWindow(FileOpener opener, QWidget *parent)
 }
 
 MainWindow::~MainWindow() = default;
+
+void MainWindow::showCable()
+{
+    const QList<QAction *> entries = m_actions.cable->actions();
+    const auto cables = LinkCables();
+    for (qsizetype i = 0; i < entries.size() && i < qsizetype(cables.size()); ++i)
+        entries[i]->setChecked(&cables[std::size_t(i)] == m_form->SendCable);
+}
+
+void MainWindow::ChooseCable(const LinkCable &cable)
+{
+    m_form->SendCable = &cable;
+    StoreCable(cable);
+    showCable();
+}
+
+void MainWindow::UseCableForThisRun(const LinkCable &cable)
+{
+    m_form->SendCable = &cable;
+    showCable();
+}
+
+void MainWindow::ReceiveClick()
+{
+    ReceiveDialog dialog(m_form->SendCable, this);
+    showOutcome(QStringLiteral("Transfert en cours, câble : %1").arg(CableTitle(*m_form->SendCable)));
+    const bool accepted = dialog.exec() == QDialog::Accepted && dialog.picked();
+    if (!accepted) {
+        showOutcome(QStringLiteral("Rien reçu de la calculatrice"));
+        return;
+    }
+    RunGuarded([&] { m_form->ReceiveTrack(dialog.picked()->name, dialog.picked()->track); });
+}
 
 QString MainWindow::outcome() const
 {

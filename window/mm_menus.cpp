@@ -3,10 +3,12 @@
 
 #include "platform/widgets/ErrorBox.h"
 #include "window/MainWindow.h"
+#include "window/ReceiveDialog.h"
 #include "window/mm.h"
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QActionGroup>
 #include <QEvent>
 #include <QKeySequence>
 #include <QMenu>
@@ -128,7 +130,20 @@ MenuActions BuildMenus(QMenuBar *bar, TForm1 &form, MainWindow &window)
                                                    "le programme .8xp."));
     a.send = ControlAction(a.file, QStringLiteral("Se&nd"), form.Button_send,
                            QStringLiteral("Envoie le programme .8xp de l'emplacement à la calculatrice."));
-    // Receiving from the calculator and the cable go here, after "Send".
+    a.receive = CommandAction(a.file, QStringLiteral("&Receive from calculator…"),
+                              QStringLiteral("Lit les programmes de la calculatrice et ouvre le circuit choisi dans "
+                                             "l'éditeur (aucun fichier n'est écrit)."),
+                              {}, [&window] { window.ReceiveClick(); });
+    a.cable = a.file->addMenu(QStringLiteral("&Cable"));
+    auto *cables = new QActionGroup(a.cable);
+    for (const LinkCable &cable : LinkCables()) {
+        QAction *entry = a.cable->addAction(CableTitle(cable));
+        entry->setCheckable(true);
+        entry->setStatusTip(QStringLiteral("Le câble de « Send » et de « Receive from calculator… », gardé d'une "
+                                           "fois sur l'autre."));
+        cables->addAction(entry);
+        QObject::connect(entry, &QAction::triggered, &window, [&window, &cable] { window.ChooseCable(cable); });
+    }
     a.recentStart = a.file->addSeparator();
     a.file->addSeparator();
     a.quit = CommandAction(a.file, QStringLiteral("&Quit"), QStringLiteral("Ferme la fenêtre."),
