@@ -4,11 +4,13 @@
 // bytes without a protocol (the floor); and the window's frame time while a
 // send runs.
 #include "link/CalculatorLink.h"
+#include "link/CalculatorTransfers.h"
 #include "link/TiLink.h"
 #include "packer/ProgramFile.h"
 #include "tests/link/harness/VirtualCalculator.h"
 #include "track/ExportBlock.h"
 #include "track/TrackFile.h"
+#include "track/TrackValues.h"
 #include "window/ExportWatch.h"
 #include "window/mm.h"
 #include "window/ProgramSender.h"
@@ -19,6 +21,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -26,6 +29,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <vector>
 
 namespace {
@@ -180,5 +184,76 @@ void BM_FrameTimeWhileSending(benchmark::State &state)
     state.SetLabel(sending ? "a send running" : "no send");
 }
 BENCHMARK(BM_FrameTimeWhileSending)->Arg(0)->Arg(1)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// Receiving the sample track's program (its 2179-byte file) as --receive
+// does: the listing, then the program, in one session of the link's own
+// program; beside BM_LinkFloor, the same bytes without a protocol.
+void BM_ReceiveProgram(benchmark::State &state)
+{
+    const bool usb = state.range(0) == 1;
+    const ProtectedProgram program = SampleProgram();
+    QTemporaryDir folder;
+    const std::string holding = folder.filePath(QStringLiteral("holding")).toStdString();
+    {
+        static const char digits[] = "0123456789abcdef";
+        std::string data;
+        for (const uint8_t byte : ProgramData(program.bytes)) {
+            data += digits[byte >> 4];
+            data += digits[byte & 15];
+        }
+        std::ofstream(holding) << "var 564c545241434b31 6 0 " << data << '\n';
+    }
+    TransferOptions options;
+    options.cable = LinkCableNamed(usb ? "tie-usb" : "tie");
+    for (auto _ : state) {
+        state.PauseTiming();
+        VirtualCalculator calculator(usb ? "ti84p-usb" : "ti83p", "serve", holding);
+        state.ResumeTiming();
+        const CalculatorListing listing = ReceiveFromCalculator("VLTRACK1", options);
+        state.PauseTiming();
+        calculator.finish(std::chrono::milliseconds(0));
+        if (listing.programs.size() != 1 || listing.programs[0].data != ProgramData(program.bytes))
+            state.SkipWithError("the program did not come back whole");
+        state.ResumeTiming();
+    }
+    state.SetLabel(usb ? "TI-84 Plus USB protocol" : "TI-83 Plus link protocol");
+    state.counters["file_bytes"] = double(ProgramFileBytes(program));
+}
+BENCHMARK(BM_ReceiveProgram)->Arg(0)->Arg(1)->Iterations(20)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The 36 slots' programs of a folder sent by the built program: Arg 1,
+// "--send all" (one run, one link session, all 36); Arg 0, one run of
+// "--send SLOT" (36 of them send the folder, each its own run and session).
+// Each iteration has a calculator of its own, started untimed.
+void BM_SendEverySlot(benchmark::State &state)
+{
+    const bool together = state.range(0) == 1;
+    QTemporaryDir folder;
+    const ProtectedProgram program = SampleProgram();
+    for (const QString &slot : TrackSlots())
+        WriteProtectedProgram(QFile::encodeName(folder.filePath(slot + QStringLiteral(".8xp"))).toStdString(),
+                              slot.toStdString(), program.bytes);
+    const std::string holding = folder.filePath(QStringLiteral("holding")).toStdString();
+    std::ofstream(holding) << "free 24000 1000000\n";
+    const QStringList arguments = {QStringLiteral("--send"), together ? QStringLiteral("all") : QStringLiteral("VLTRACK5"),
+                                   folder.path(), QStringLiteral("--cable"), QStringLiteral("tie")};
+    for (auto _ : state) {
+        state.PauseTiming();
+        VirtualCalculator calculator("ti83p", "serve", holding);
+        state.ResumeTiming();
+        QProcess process;
+        process.start(QStringLiteral(VL_PROGRAM), arguments);
+        const bool ok = process.waitForFinished(120000) && process.exitStatus() == QProcess::NormalExit
+                     && process.exitCode() == 0;
+        state.PauseTiming();
+        const CalculatorRecord record = calculator.finish(std::chrono::milliseconds(0));
+        if (!ok || record.storedAll.size() != (together ? std::size_t(36) : std::size_t(1)))
+            state.SkipWithError("the send failed");
+        state.ResumeTiming();
+    }
+    state.SetLabel(together ? "--send all: 36 programs, one run" : "--send SLOT: one program, one run (x36 for all)");
+    state.counters["programs"] = together ? 36 : 1;
+}
+BENCHMARK(BM_SendEverySlot)->Arg(1)->Arg(0)->Iterations(10)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

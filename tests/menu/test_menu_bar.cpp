@@ -112,7 +112,8 @@ TEST_F(MenuBar, TheMenusHoldEveryCommandInThePlatformsOrderWithTheirKeys)
         menus << top->text().remove(u'&');
     EXPECT_EQ(menus, QStringList({"File", "Edit", "View", "Track", "Help"}));
     EXPECT_EQ(Entries(bar, "File"),
-              QStringList({"Open...", "Save", "Save as...", "Load", "-", "Export -> .8xp", "Send", "-", "-", "Quit"}));
+              QStringList({"Open...", "Save", "Save as...", "Load", "-", "Export -> .8xp", "Send",
+                           "Receive from calculator…", "Cable", "-", "-", "Quit"}));
     EXPECT_EQ(Entries(bar, "Edit"),
               QStringList({"Undo", "Redo", "-", "Cut", "Copy", "Paste", "Delete", "-", "Select all", "Select"}));
     EXPECT_EQ(Entries(bar, "View"),

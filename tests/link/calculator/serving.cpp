@@ -346,8 +346,13 @@ private:
         for (;;) {
             uint8_t cmd = 0;
             uint16_t length = 0;
-            if (!receive(cmd, length))
-                return;
+            // A computer that went away mid-exchange leaves the link to the
+            // next one: only a switch-off or a minute without a word ends it.
+            if (!receive(cmd, length)) {
+                if (m_switchedOff || !awaitData())
+                    return;
+                continue;
+            }
             if (cmd == DBUS_CMD_RDY) {
                 sendSimple(DBUS_CMD_ACK);
             } else if (cmd == DBUS_CMD_REQ && length >= 11) {
@@ -616,8 +621,11 @@ private:
         for (;;) {
             uint16_t type = 0;
             std::vector<uint8_t> data;
-            if (!receivePacket(type, data))
-                return;
+            if (!receivePacket(type, data)) {
+                if (m_switchedOff || !awaitData())
+                    return;
+                continue;
+            }
             try {
                 if (type == DUSB_VPKT_PING)
                     sendPacket(DUSB_VPKT_MODE_SET, {0x00, 0x00, 0x00, 0x00});
