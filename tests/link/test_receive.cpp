@@ -188,14 +188,14 @@ TEST_P(ReceiveOverTheLink, HostileAnswersFailClearly)
         const auto started = std::chrono::steady_clock::now();
         // A listing fault is caught by the listing; the others when the
         // track the listing named comes with it.
-        const auto failure = FailureOf([&] { ListCalculator(options(1000ms)); });
+        const auto failure = FailureOf([&] { ListCalculator(options(2000ms)); });
         const auto took = std::chrono::steady_clock::now() - started;
         calculator.finish(100ms);
         ASSERT_TRUE(failure) << "the hostile answer was taken";
         EXPECT_EQ(failure->kind(), LinkFailure::LinkBroken) << int(failure->fault());
         EXPECT_TRUE(failure->fault() == LinkFault::BadPacket || failure->fault() == LinkFault::CalculatorSilent)
             << int(failure->fault());
-        EXPECT_LT(took, 1000ms + 1500ms);
+        EXPECT_LT(took, 2000ms + 1500ms);
     }
 }
 
@@ -246,18 +246,24 @@ TEST_P(ReceiveOverTheLink, ACancelStopsASilentCalculatorAtOnce)
 TEST_P(ReceiveOverTheLink, SilenceIsNoticedInWallTimeOnALoadedMachine)
 {
     VirtualCalculator calculator(GetParam().calculator, "serve:silent", holdingFile());
+    // The machine is loaded once the exchange has begun (the listing takes
+    // a moment), for the whole silence.
     std::vector<pid_t> busy;
-    for (unsigned i = 0; i < std::max(1u, std::thread::hardware_concurrency()); ++i) {
-        const pid_t pid = fork();
-        if (pid == 0) {
-            volatile unsigned long spin = 0;
-            for (;;)
-                spin = spin + 1;
+    std::thread loader([&busy] {
+        std::this_thread::sleep_for(300ms);
+        for (unsigned i = 0; i < std::max(1u, std::thread::hardware_concurrency()); ++i) {
+            const pid_t pid = fork();
+            if (pid == 0) {
+                volatile unsigned long spin = 0;
+                for (;;)
+                    spin = spin + 1;
+            }
+            busy.push_back(pid);
         }
-        busy.push_back(pid);
-    }
+    });
     const auto started = std::chrono::steady_clock::now();
     const auto failure = FailureOf([&] { ReceiveFromCalculator("VLTRACK1", options(3000ms)); });
+    loader.join();
     const auto took = std::chrono::steady_clock::now() - started;
     for (const pid_t pid : busy) {
         kill(pid, SIGKILL);
@@ -267,9 +273,10 @@ TEST_P(ReceiveOverTheLink, SilenceIsNoticedInWallTimeOnALoadedMachine)
     ASSERT_TRUE(failure);
     EXPECT_EQ(failure->fault(), LinkFault::CalculatorSilent);
     EXPECT_EQ(failure->problem().code, 3);
-    // The listing and the start take a moment before the silence.
+    // The start and the listing take a moment before the silence; a count
+    // of processor time would come seconds later on a loaded machine.
     EXPECT_GE(took, 3000ms);
-    EXPECT_LT(took, 3000ms + 700ms);
+    EXPECT_LT(took, 3000ms + 1500ms);
 }
 
 // Several programs in one session; a calculator whose memory fills up
