@@ -88,7 +88,7 @@ LinkProblem Problem(LinkFault fault, std::string program = {}, int code = 0)
 class ProgramExchange::Wire {
 public:
     Wire(const linkpipe::TransferRequest &request, SessionIo &io)
-        : m_request(request), m_io(io), m_silence(std::chrono::milliseconds(std::clamp<uint32_t>(request.silenceMs, 100, 60000)))
+        : m_io(io), m_silence(std::chrono::milliseconds(std::clamp<uint32_t>(request.silenceMs, 100, 60000)))
     {
         try {
             LinkLibrary();
@@ -861,7 +861,6 @@ private:
             Broken(PacketFault::SizeMismatch, "a program whose size word does not count its bytes");
     }
 
-    const linkpipe::TransferRequest &m_request;
     SessionIo &m_io;
     std::chrono::milliseconds m_silence;
     CableHandle *m_cable = nullptr;
