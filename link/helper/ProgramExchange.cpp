@@ -102,7 +102,15 @@ public:
             throw LinkError(Problem(LinkFault::NoCable));
         for (const CableCandidate &candidate : candidates) {
             checkCancel();
-            if (open(candidate) && greet())
+            bool answered = false;
+            try {
+                answered = open(candidate) && greet();
+            } catch (...) {
+                // The destructor does not run for a constructor that throws.
+                close();
+                throw;
+            }
+            if (answered)
                 return;
             close();
         }

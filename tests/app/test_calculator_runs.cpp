@@ -156,6 +156,9 @@ TEST_F(CalculatorFolder, EachFailureHasItsStatusAndWritesNothing)
         {"serve:size-word", QStringLiteral("VLTRACK1"), 12, "vellomar: the calculator answered what no calculator sends"},
         {"serve:other-name", QStringLiteral("VLTRACK1"), 12, "vellomar: the calculator answered what no calculator sends"},
     };
+    // No calculator at all (before any calculator was on the link here).
+    const ProgramRun none = run({QStringLiteral("--receive"), QStringLiteral("VLTRACK1"), out()}, "tie", folder());
+    EXPECT_EQ(none.status, 10) << none.err.toStdString();
     for (const Protocol &protocol : Protocols) {
         for (const auto &c : cases) {
             SCOPED_TRACE(std::string(protocol.calculator) + " " + c.answer + " " + c.name.toStdString());
@@ -169,9 +172,6 @@ TEST_F(CalculatorFolder, EachFailureHasItsStatusAndWritesNothing)
             EXPECT_EQ(ReadBytes(outPath("VLTRACK1.8xp")), "an older file");
         }
     }
-    // No calculator at all.
-    const ProgramRun none = run({QStringLiteral("--receive"), QStringLiteral("VLTRACK1"), out()}, "tie", folder());
-    EXPECT_EQ(none.status, 10) << none.err.toStdString();
 }
 
 TEST_F(CalculatorFolder, AReadOnlyFolderKeepsWhatWasThere)
