@@ -99,15 +99,23 @@ TEST_F(MappedLibraries, RunsWithoutAWindowMapNoDrawingWidgetOrDisplayLibrary)
         {"help", {"--help"}, 0, {"libQt6Core."}},
         // The calculator libraries live in the link's helper process.
         {"send", {"--send", "VLTRACK1", "--cable", "tie"}, 0, {"libQt6Core."}},
+        {"send all", {"--send", "all", "--cable", "tie"}, 0, {"libQt6Core."}},
+        {"list", {"--list", "--cable", "tie"}, 0, {"libQt6Core."}},
+        {"receive", {"--receive", "all", imported.path(), "--cable", "tie"}, 0, {"libQt6Core."}},
     };
+    // The calculator of --list and --receive holds nothing.
+    QFile(path("holding")).open(QIODevice::WriteOnly);
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         std::optional<VirtualCalculator> calculator;
         if (c.arguments.contains("--send"))
             calculator.emplace("ti83p", "store");
+        if (c.arguments.contains("--list") || c.arguments.contains("--receive"))
+            calculator.emplace("ti83p", "serve", path("holding").toStdString());
         const MappedRun run = RunMapped(c.arguments, folder());
         if (calculator)
-            calculator->finish();
+            calculator->finish(c.arguments.contains("--send") ? std::chrono::milliseconds(20000)
+                                                               : std::chrono::milliseconds(100));
         EXPECT_EQ(run.run.status, c.status) << run.run.err.toStdString();
         EXPECT_EQ(Matching(run.mapped, DrawingAndDisplay), QStringList()) << run.mapped.join(u' ').toStdString();
         EXPECT_FALSE(run.folders.contains("platforms")) << "a window platform";
