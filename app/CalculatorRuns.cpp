@@ -26,6 +26,8 @@ TransferOptions OptionsOf(const Command &command)
 {
     TransferOptions options;
     options.cable = command.cable;
+    // A track's program: the export's block and its size word.
+    options.fetchSize = uint32_t(ExportBlockBytes) + 2;
     return options;
 }
 

@@ -18,6 +18,7 @@ linkpipe::TransferRequest RequestFor(const TransferOptions &options, linkpipe::O
     request.hint = cable.hint;
     request.silenceMs = uint32_t(options.silence.count());
     request.operation = operation;
+    request.fetchSize = options.fetchSize;
     return request;
 }
 

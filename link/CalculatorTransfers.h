@@ -31,6 +31,9 @@ struct TransferOptions {
     std::function<void(std::size_t done, std::size_t total)> progress;
     // Sending several: the calculator took the program of that index.
     std::function<void(std::size_t index)> taken;
+    // Listing and receiving all: the data of every program of this many
+    // bytes (its size word included) comes too; none for 0.
+    std::uint32_t fetchSize = 0;
 };
 
 struct ReceivedProgram {
@@ -44,13 +47,14 @@ struct CalculatorListing {
     std::vector<ReceivedProgram> programs; // in the listing's order
 };
 
-// The calculator's variables, with the data of every program the size of a
-// track's program (so its track can be told and its title shown).
+// The calculator's variables, with the data of every program of
+// `options.fetchSize` bytes (a track's program's size, for the editor: so its
+// track can be told and its title shown).
 CalculatorListing ListCalculator(const TransferOptions &options);
 
 // The listing and the data of the program `name` (NoSuchProgram when the
-// calculator has none), or with an empty name of every program the size of
-// a track's program.
+// calculator has none), or with an empty name of every program of
+// `options.fetchSize` bytes.
 CalculatorListing ReceiveFromCalculator(const std::string &name, const TransferOptions &options);
 
 // Sends every program, in order, in one session; a refusal stops the rest

@@ -284,7 +284,7 @@ std::string Encode(const TransferRequest &request)
 {
     FrameWriter writer(Kind::TransferRequest);
     PutCandidates(writer, request.candidates, request.probed, request.hint);
-    writer.number(request.silenceMs).number(std::uint32_t(request.operation)).text(request.name);
+    writer.number(request.silenceMs).number(std::uint32_t(request.operation)).text(request.name).number(request.fetchSize);
     writer.number(std::uint32_t(request.programs.size()));
     for (const TransferRequest::Program &program : request.programs)
         writer.text(program.name).text(Bytes(program.bytes));
@@ -301,6 +301,7 @@ std::optional<TransferRequest> DecodeTransferRequest(std::string_view payload)
     reader.number(request.silenceMs);
     reader.number(operation);
     reader.text(request.name, 8);
+    reader.number(request.fetchSize);
     reader.number(count);
     if (!reader.ok() || operation < 1 || operation > 3 || count > MostPrograms)
         return std::nullopt;

@@ -120,8 +120,8 @@ std::optional<LinkProblem> DecodeProblem(std::string_view payload);
 
 // What one session does.
 enum class Operation : std::uint8_t {
-    List = 1,     // the listing, then the data of every program the size of a track's program
-    Receive = 2,  // the listing, then the data of the program `name`, or of every program the size of a track's
+    List = 1,     // the listing, then the data of every program of `fetchSize` bytes
+    Receive = 2,  // the listing, then the data of the program `name`, or of every program of `fetchSize` bytes
     SendMany = 3, // each of `programs`, in order, until one is refused
 };
 
@@ -132,6 +132,7 @@ struct TransferRequest {
     std::uint32_t silenceMs = 3000; // how long the calculator may send no byte, on the clock
     Operation operation = Operation::List;
     std::string name;
+    std::uint32_t fetchSize = 0; // List, Receive of all: the size of the programs whose data comes too
     struct Program {
         std::string name;
         std::vector<std::uint8_t> bytes; // without the size word

@@ -68,6 +68,7 @@ ReceiveDialog::ReceiveDialog(const LinkCable *cable, QWidget *parent)
     TransferOptions options;
     options.cable = &used;
     options.cancel = m_cancel.get();
+    options.fetchSize = uint32_t(ExportBlockBytes) + 2; // a track's program
     m_thread = std::thread([this, options, cancel = m_cancel] {
         try {
             CalculatorListing listing = ListCalculator(options);

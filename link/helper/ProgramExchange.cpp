@@ -892,10 +892,10 @@ void ProgramExchange::send(const std::string &name, const std::vector<uint8_t> &
 
 namespace {
 
-// Only a program the size of a track's program is brought in with a listing.
-bool TrackSized(const CalculatorVariable &variable)
+// The programs whose data comes with a listing: those of the size asked for.
+bool Fetched(const CalculatorVariable &variable, std::uint32_t size)
 {
-    return variable.isProgram() && variable.size == 2103 + 2;
+    return size != 0 && variable.isProgram() && variable.size == size;
 }
 
 } // namespace
@@ -918,7 +918,7 @@ void RunTransfer(const linkpipe::TransferRequest &request, SessionIo &io,
     for (std::size_t i = 0; i < contents.variables.size(); ++i) {
         const CalculatorVariable &variable = contents.variables[i];
         const bool named = request.operation == linkpipe::Operation::Receive && !request.name.empty();
-        if (named ? (found || !variable.isProgram() || variable.name != request.name) : !TrackSized(variable))
+        if (named ? (found || !variable.isProgram() || variable.name != request.name) : !Fetched(variable, request.fetchSize))
             continue;
         found = true;
         frame(linkpipe::EncodeVariable(i, exchange.receive(variable)));

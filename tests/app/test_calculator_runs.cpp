@@ -156,9 +156,13 @@ TEST_F(CalculatorFolder, EachFailureHasItsStatusAndWritesNothing)
         {"serve:size-word", QStringLiteral("VLTRACK1"), 12, "vellomar: the calculator answered what no calculator sends"},
         {"serve:other-name", QStringLiteral("VLTRACK1"), 12, "vellomar: the calculator answered what no calculator sends"},
     };
-    // No calculator at all (before any calculator was on the link here).
-    const ProgramRun none = run({QStringLiteral("--receive"), QStringLiteral("VLTRACK1"), out()}, "tie", folder());
-    EXPECT_EQ(none.status, 10) << none.err.toStdString();
+    {
+        // No calculator at all; the link's turn held, so no other test's
+        // calculator is on it.
+        const VirtualLinkTurn turn;
+        const ProgramRun none = run({QStringLiteral("--receive"), QStringLiteral("VLTRACK1"), out()}, "tie", folder());
+        EXPECT_EQ(none.status, 10) << none.err.toStdString();
+    }
     for (const Protocol &protocol : Protocols) {
         for (const auto &c : cases) {
             SCOPED_TRACE(std::string(protocol.calculator) + " " + c.answer + " " + c.name.toStdString());

@@ -84,6 +84,7 @@ protected:
         options.cable = LinkCableNamed(GetParam().cable);
         options.silence = silence;
         options.cancel = &cancel;
+        options.fetchSize = 2105; // the data of programs of a track's size comes with a listing
         options.progress = [this](std::size_t sent, std::size_t total) { progress.push_back({sent, total}); };
         options.taken = [this](std::size_t index) { taken.push_back(index); };
         return options;
