@@ -368,7 +368,12 @@ void AwaitEndAcknowledge(Connection &connection, SendState &state, const linkpip
     // Bytes arrived: the answer is read whole, within a tenth of a second of
     // the libraries' count.
     link.cable_set_timeout(connection.cable(), 1);
-    const int code = link.z80_recv_ack(connection.calc(), nullptr);
+    int code = link.z80_recv_ack(connection.calc(), nullptr);
+    // Nothing follows that acknowledgement: what is already there answers
+    // nothing, so the calculator took none of the exchange as it went.
+    CableStatus status = STATUS_NONE;
+    if (code == 0 && link.cable_check(connection.cable(), &status) == 0 && (status & STATUS_RX))
+        code = link.z80_recv_ack(connection.calc(), nullptr);
     if (state.check.refused())
         Fail(LinkFault::BadPacket, request, 0, {}, state.check.fault());
     if (code != 0)

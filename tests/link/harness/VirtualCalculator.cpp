@@ -182,6 +182,10 @@ CalculatorRecord VirtualCalculator::finish(std::chrono::milliseconds patience)
             report >> record.refused;
         } else if (item == "silent") {
             record.wentSilent = true;
+        } else if (item == "fault") {
+            std::string fault;
+            report >> fault;
+            record.faults.push_back(fault);
         }
     }
     return record;
