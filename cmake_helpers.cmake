@@ -1,9 +1,14 @@
-# vl_library(<name> <glob-dir> LIBS <deps...>): a static library of every .cpp
-# in the folder (headers alongside), so adding a file needs no CMake edit.
+# vl_library(<name> <glob-dir> LIBS <deps...> [EXCEPT <files...>]): a static
+# library of every .cpp in the folder (headers alongside) but the files named
+# after EXCEPT, so adding a file needs no CMake edit.
 function(vl_library name dir)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "LIBS;EXCEPT" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS "${dir}/*.cpp")
   file(GLOB headers CONFIGURE_DEPENDS "${dir}/*.h")
+  foreach(file IN LISTS ARG_EXCEPT)
+    list(REMOVE_ITEM sources "${dir}/${file}")
+    list(REMOVE_ITEM headers "${dir}/${file}")
+  endforeach()
   if(sources)
     add_library(${name} STATIC ${sources} ${headers})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})

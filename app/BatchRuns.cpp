@@ -14,6 +14,7 @@
 #include "testdrive/TestDrive.h"
 #include "track/Export.h"
 #include "track/ExportBlock.h"
+#include "track/ExportOutcome.h"
 #include "track/TileSheet.h"
 #include "track/TrackFile.h"
 #include "track/TrackProgram.h"
@@ -32,55 +33,52 @@
 
 namespace {
 
-// How long --export waits for asm.bat: the script's time limit, unless
-// VELLOMAR_ASM_TIME_LIMIT gives another number of seconds.
-std::chrono::milliseconds ExportTimeLimit()
+// "1 second", "5 seconds".
+QString SecondsInWords(std::chrono::milliseconds limit)
 {
-    bool ok = false;
-    const qint64 seconds = qEnvironmentVariableIntValue("VELLOMAR_ASM_TIME_LIMIT", &ok);
-    if (ok && seconds > 0)
-        return std::chrono::seconds(seconds);
-    return AsmScriptTimeLimit;
+    const QString seconds = Seconds(limit);
+    return seconds == QStringLiteral("1") ? QStringLiteral("1 second") : QStringLiteral("%1 seconds").arg(seconds);
 }
 
-QString Seconds(std::chrono::milliseconds limit)
+// The command line's words for an export's outcome; throws CommandFailure
+// for a failure, writes a warning for a program file that may not last.
+void ReportExportOutcome(const ExportOutcome &outcome, QTextStream &err)
 {
-    const double seconds = double(limit.count()) / 1000.0;
-    return seconds == 1.0 ? QStringLiteral("1 second") : QStringLiteral("%1 seconds").arg(seconds);
-}
-
-// Runs asm.bat with the slot in the current folder, as the export starts it,
-// and waits for it; its own messages go straight to standard error. The
-// export is done when the script succeeded and left the slot's program file,
-// new (not older than `started`) and holding exactly `block`.
-void RunAsmScriptOf(const QString &slot, std::filesystem::file_time_type started, const QByteArray &block)
-{
-    const std::chrono::milliseconds limit = ExportTimeLimit();
-    const AsmScriptEnd end = RunAsmScript(slot, limit);
-    switch (end.kind) {
-    case AsmScriptEnd::Kind::NotFound:
+    using Kind = ExportOutcome::Kind;
+    const QString &slot = outcome.slot;
+    if (outcome.droppedMessageBytes > 0)
+        err << StandardErrorLine(QStringLiteral("asm.bat %1 wrote %2 more bytes of messages, not shown")
+                                     .arg(slot)
+                                     .arg(outcome.droppedMessageBytes))
+            << '\n';
+    switch (outcome.kind) {
+    case Kind::Done:
+        return;
+    case Kind::NotSynced:
+        err << StandardErrorLine(QStringLiteral("warning: %1 is in place, but its folder could not be synced to the "
+                                                "disk: it may not survive a power cut")
+                                     .arg(ProgramFileName(slot)))
+            << '\n';
+        return;
+    case Kind::NoScript:
         throw CommandFailure(ExitNoScript, QStringLiteral("asm.bat not found in %1, on PATH nor in %2")
                                                .arg(QDir::toNativeSeparators(QDir::currentPath()),
                                                     QDir::toNativeSeparators(InstalledAsmFolder())));
-    case AsmScriptEnd::Kind::NotStarted:
-        throw CommandFailure(ExitNoScript, QStringLiteral("%1 does not start: %2").arg(end.script, end.error));
-    case AsmScriptEnd::Kind::TimedOut:
-        throw CommandFailure(ExitScriptFailed,
-                             QStringLiteral("asm.bat %1 did not end within %2 and was ended").arg(slot, Seconds(limit)));
-    case AsmScriptEnd::Kind::Crashed:
+    case Kind::NotStarted:
+        throw CommandFailure(ExitNoScript, QStringLiteral("%1 does not start: %2").arg(outcome.script, outcome.reason));
+    case Kind::TimedOut:
+        throw CommandFailure(ExitScriptFailed, QStringLiteral("asm.bat %1 did not end within %2 and was ended")
+                                                   .arg(slot, SecondsInWords(outcome.limit)));
+    case Kind::Crashed:
         throw CommandFailure(ExitScriptFailed, QStringLiteral("asm.bat %1 stopped unfinished").arg(slot));
-    case AsmScriptEnd::Kind::Finished:
-        break;
-    }
-    if (end.exitCode != 0)
+    case Kind::Failed:
         throw CommandFailure(ExitScriptFailed,
-                             QStringLiteral("asm.bat %1 failed with status %2").arg(slot).arg(end.exitCode));
-    try {
-        CheckExportedProgram((slot + QStringLiteral(".8xp")).toStdString(), slot.toStdString(),
-                             {reinterpret_cast<const uint8_t *>(block.constData()), std::size_t(block.size())},
-                             started);
-    } catch (const std::runtime_error &error) {
-        throw CommandFailure(ExitScriptFailed, QString::fromLocal8Bit(error.what()));
+                             QStringLiteral("asm.bat %1 failed with status %2").arg(slot).arg(outcome.exitCode));
+    case Kind::DiskFull:
+        throw CommandFailure(ExitScriptFailed,
+                             QStringLiteral("asm.bat %1: the disk is full, %2 was not made").arg(slot, ProgramFileName(slot)));
+    case Kind::NoProgram:
+        throw CommandFailure(ExitScriptFailed, outcome.reason);
     }
 }
 
@@ -160,13 +158,16 @@ int RunExport(const QString &slot, const QString &folder, QTextStream &err)
         }
         // The listing's time is the export's start as the file system keeps
         // time; the program file asm.bat writes from it is not older.
-        std::error_code timeError;
-        const auto started = std::filesystem::last_write_time(ListingFileName(slot).toStdString(), timeError);
-        if (timeError)
-            throw CommandFailure(ExitOutput, QStringLiteral("cannot read the time of %1: %2")
-                                                 .arg(ListingFileName(slot), QString::fromLocal8Bit(timeError.message())));
+        const auto started = ListingTime(slot);
+        if (!started)
+            throw CommandFailure(ExitOutput, QStringLiteral("cannot read the time of %1").arg(ListingFileName(slot)));
+        // The script's messages go straight to standard error, the first
+        // AsmScriptMessageBytes of them.
+        const std::chrono::milliseconds limit = AsmScriptLimit();
+        const AsmScriptEnd end = RunAsmScript(slot, limit, AsmScriptErrors::Forwarded);
         try {
-            RunAsmScriptOf(slot, started, ExportBlock(track.title, track.map, track.numbers));
+            ReportExportOutcome(
+                ExportOutcomeOf(end, slot, ExportBlock(track.title, track.map, track.numbers), *started, limit), err);
         } catch (const CommandFailure &failure) {
             // asm.bat refused the listing: the cells of the map (or the
             // numbers) behind the lines it refused are named too.

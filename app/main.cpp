@@ -1,24 +1,19 @@
 // The editor: one window, until it is closed; or, with an option, one job
-// without a window (see CommandLine.h).
+// without a window (see CommandLine.h). The program itself reads the command
+// line and does the jobs without a window on Qt Core alone; the window and
+// --picture are modules it loads for them (see ModuleEntry.h).
 #include "app/BatchRuns.h"
 #include "app/CommandLine.h"
-#include "app/DisplayStart.h"
-#include "app/OpenAtStart.h"
-#include "app/PictureRun.h"
-#include "window/MainWindow.h"
-#include "window/mm.h"
+#include "app/ExitStatus.h"
+#include "app/ModuleEntry.h"
+#include "app/ProgramMessages.h"
 
-#include "assets/Assets.h"
 #include "platform/SystemNames.h"
-#include "platform/widgets/ErrorBox.h"
-#include "platform/widgets/FontPreload.h"
 
-#include <QApplication>
-#include <QIcon>
-#include <QPixmap>
+#include <QCoreApplication>
 #include <QTextStream>
 
-#include <cstdio>
+#include <dlfcn.h>
 
 namespace {
 
@@ -33,6 +28,22 @@ bool MayHoldToolkitOptions(const QStringList &arguments)
     return false;
 }
 
+// Loads one of the program's modules and hands the run over to its entry.
+int RunModule(const char *file, const char *entry, int argc, char **argv)
+{
+    void *module = dlopen(file, RTLD_NOW | RTLD_LOCAL);
+    ModuleMain *run = module ? reinterpret_cast<ModuleMain *>(dlsym(module, entry)) : nullptr;
+    if (!run) {
+        const QString reason = QString::fromLocal8Bit(dlerror());
+        QCoreApplication app(argc, argv); // the program's name comes from it
+        QTextStream(stderr) << StandardErrorLine(QStringLiteral("the program is not installed whole (%1)")
+                                                     .arg(reason))
+                            << Qt::endl;
+        return ExitOtherFailure;
+    }
+    return run(argc, argv);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -43,58 +54,15 @@ int main(int argc, char **argv)
     for (int i = 0; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
     QCoreApplication::setApplicationVersion(QStringLiteral(VL_VERSION));
-    QTextStream out(stdout), err(stderr);
 
     const Command command = ParseCommandLine(arguments);
-    if (command.mode == RunMode::Picture) {
-        // The overlay's labels need the fonts of a GUI application, but no
-        // screen: the offscreen platform draws without a display. The tiles
-        // alone need neither.
-        if (!command.elements) {
-            QCoreApplication app(argc, argv);
-            return RunPicture(command, err);
-        }
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        QGuiApplication app(argc, argv);
-        return RunPicture(command, err);
-    }
+    if (command.mode == RunMode::Picture)
+        return RunModule(PictureModuleName, "VellomarPictureMain", argc, argv);
     if (command.mode != RunMode::Window && !(command.mode == RunMode::Usage && MayHoldToolkitOptions(arguments))) {
         // No window, so no widgets and no display are needed.
+        QTextStream out(stdout), err(stderr);
         QCoreApplication app(argc, argv);
         return RunWithoutWindow(command, out, err);
     }
-
-    // The window's toolkit takes its own options out of the arguments before
-    // the rest is read again.
-    FontPreload fonts;
-    // Without a display the toolkit would abort: the watch says so in one
-    // line and ends with ExitNoDisplay.
-    DisplayStartWatch displayStart;
-    QApplication app(argc, argv);
-    displayStart.started();
-    fonts.wait();
-    const Command windowCommand = ParseCommandLine(QCoreApplication::arguments());
-    if (windowCommand.mode == RunMode::Picture)
-        return RunPicture(windowCommand, err);
-    if (windowCommand.mode != RunMode::Window)
-        return RunWithoutWindow(windowCommand, out, err);
-
-    QApplication::setApplicationName(ApplicationTitle(QCoreApplication::applicationFilePath()));
-    QIcon icon;
-    icon.addPixmap(QPixmap::fromImage(WindowIcon()));
-    icon.addPixmap(QPixmap::fromImage(ProgramIcon()));
-    QApplication::setWindowIcon(icon);
-    // Ties the window to its menu entry and icon where the desktop asks.
-    QGuiApplication::setDesktopFileName(QStringLiteral(VL_APP_ID));
-
-    MainWindow window(OpenInWindow);
-    TForm1 &form = *window.form();
-    if (windowCommand.cable)
-        form.SendCable = windowCommand.cable;
-    OpenFromCommandLine(form, windowCommand.path, [](const QString &line) {
-        QTextStream(stderr) << line << Qt::endl;
-    });
-    window.show();
-    window.activateWindow();
-    return app.exec();
+    return RunModule(WindowModuleName, "VellomarWindowMain", argc, argv);
 }

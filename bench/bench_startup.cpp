@@ -88,4 +88,44 @@ void BM_StartupBesideBareWindow(benchmark::State &state)
 }
 BENCHMARK(BM_StartupBesideBareWindow)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// The editor's first frame with its menu bar and status bar beside the same
+// form shown alone (started as the editor starts it), in turn, so the two
+// share the machine's moods: menu_ratio is what the bars cost the start
+// (the floor: at most 1.05).
+void BM_StartupMenuBarBesideFormAlone(benchmark::State &state)
+{
+    const std::string editorProgram = Editor();
+    QTemporaryDir folder;
+    std::unique_ptr<FirstFrameClock> clock;
+    try {
+        clock = std::make_unique<FirstFrameClock>(VL_MAIN_STAMP);
+    } catch (const std::exception &e) {
+        state.SkipWithError(e.what());
+        return;
+    }
+    std::vector<double> formTime, editorTime, formCpu, editorCpu;
+    for (auto _ : state) {
+        FirstFrameClock::Start form, editor;
+        try {
+            form = clock->run(VL_FORM_WINDOW, folder.path().toStdString(), 809, 664);
+            editor = clock->run(editorProgram, folder.path().toStdString(), 809, 664);
+        } catch (const std::exception &e) {
+            state.SkipWithError(e.what());
+            return;
+        }
+        state.SetIterationTime(editor.seconds);
+        formTime.push_back(form.seconds * 1e3);
+        editorTime.push_back(editor.seconds * 1e3);
+        formCpu.push_back(form.cpuSeconds * 1e3);
+        editorCpu.push_back(editor.cpuSeconds * 1e3);
+    }
+    state.counters["form_alone_ms"] = Median(formTime);
+    state.counters["editor_ms"] = Median(editorTime);
+    state.counters["menu_ratio"] = Median(editorTime) / Median(formTime);
+    state.counters["form_alone_cpu_ms"] = Median(formCpu);
+    state.counters["editor_cpu_ms"] = Median(editorCpu);
+    state.counters["menu_cpu_ratio"] = Median(editorCpu) / Median(formCpu);
+}
+BENCHMARK(BM_StartupMenuBarBesideFormAlone)->Iterations(15)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 } // namespace

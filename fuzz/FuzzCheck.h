@@ -79,8 +79,6 @@ namespace Pending {
 // offset past its end, a JPEG on which libjpeg warned of corrupt data, and
 // any picture over 16384 pixels a side or 256 MiB decoded are refused.
 inline constexpr bool StrictPictureReaders = true;
-// Listing check: every byte-definition form the assembler takes is checked.
-inline constexpr bool ListingAllByteForms = true;
 } // namespace Pending
 
 inline bool StrictFromEnvironment()

@@ -4,25 +4,26 @@
 #include <string_view>
 #include <vector>
 
-// Checks the byte definitions of an editor listing before it is assembled.
-// The assembler wraps a value outside a byte: 256 becomes 0 with a mere
-// warning, a negative value without any (-1 becomes 255, -129 becomes 127),
-// so a track holding such a value would turn into a program file that
-// silently differs from the track. A byte definition is found in
-// every form the assembler takes: behind labels ("lbl:", "\"lbl\":") and NUL
-// bytes (which the assembler skips there), with
-// or without a blank after the directive, in any letter case, in every
-// spelling of a byte list (db, defb, defm, byte, dc.b), of a byte fill (ds,
-// defs, ds.b, space, skip, dcb.b, fill) or of an alignment or origin whose
-// gap is filled (align, balign, p2align, org), each with or without a
-// leading dot. Every item of a byte list must be a quoted string or a
-// decimal number in 0..255; a fill or an alignment takes decimal counts and
-// a fill byte in 0..255 (a ".fill" of pieces longer than one byte takes any
-// decimal value). An ".include" is refused: the file it brings in is not
-// checked. Other lines (comments, ".END", blank lines) are left to the
-// assembler. Lines end at CR LF, LF or a lone CR (a lone CR is read both as
-// a line end and as a blank, as the assembler does either); a block comment
-// "/* ... */" stands for a blank and may join lines.
+// Checks a listing before it is assembled, by what a track's listing may
+// hold: what the editor writes and the edits a player makes to it by hand.
+// A line holds, in this order and each part optional:
+// - labels: a name ("row_1", ".x", "a$b": letters, digits, "_", "." and "$",
+//   not starting with a digit or "$", and not "." alone) followed by a colon,
+//   with or without blanks before it;
+// - a byte list: ".db", ".byte", "defb" or "db" (in any letter case) and
+//   comma-separated items, each a decimal number 0..255 (no leading zero), a
+//   character constant ('A', one character) or a string ("text");
+//   or the closing ".END" (in any letter case), after which nothing is read,
+//   as the assembler reads nothing after it;
+// - a comment from ";" to the line's end.
+// Blanks are spaces and tabs. A NUL or any other control character is taken
+// nowhere outside a string (a string takes them, but for the NUL, which the
+// assembler cannot hold there either). Lines end at LF or CR LF. Everything
+// else (every other directive, an instruction, an assignment, a repeat, a
+// macro, an include, a conditional, a block comment) is refused, and so is a
+// listing whose byte lists make more bytes than a calculator program holds.
+// The assembler then only lays out the bytes the lists name: no value can
+// wrap, and no line can make the assembler write, loop or read without end.
 
 struct ListingProblem {
     int line;            // from 1

@@ -20,6 +20,17 @@ inline constexpr std::size_t MaxProgramBytes = 65535 - 17 - 2;
 // capital letter first, then capital letters and digits.
 bool IsProgramName(std::string_view name);
 
+// The exit statuses of vellomar-pack, which asm.bat passes on as its own.
+// Any other status above 0 is a plain failure; the two rarer ones have a
+// meaning the editor words apart.
+enum AsmBatStatus : int {
+    AsmBatDone = 0,
+    AsmBatFailed = 1,     // a refused listing, a tool that failed, a file not written
+    AsmBatUsage = 2,      // a wrong command line
+    AsmBatDiskFull = 74,  // the disk (of the program file or of the work files) is full
+    AsmBatNotSynced = 75, // the program file is in place, whole, but its folder could not be synced
+};
+
 // A program's variable data starts with its size word (two bytes, low byte
 // first) before the program's bytes.
 inline constexpr std::size_t ProgramSizeWordBytes = 2;

@@ -1,10 +1,11 @@
 // vellomar-pack: the steps of asm.bat that need more than the assembler.
 //
 //   vellomar-pack check LISTING.asm [NAME]
-//       refuses a listing whose byte definitions hold anything but strings
-//       and numbers 0..255 (the assembler would wrap them), or that would
-//       make more bytes than a calculator program holds; messages name the
-//       listing NAME, by default its path;
+//       refuses a listing that holds anything but labels, comments and
+//       byte lists of numbers 0..255, characters and strings (the assembler
+//       would wrap other values, and other statements can make it write or
+//       loop without end), or whose lists make more bytes than a calculator
+//       program holds; messages name the listing NAME, by default its path;
 //   vellomar-pack pack NAME BYTES OUT.8xp
 //       writes the assembled bytes as the protected program NAME.
 //
@@ -44,12 +45,16 @@ int Check(const std::string &path, const std::string &listing)
         return 1;
     }
     const std::vector<ListingProblem> problems = CheckListing(*text);
-    for (const ListingProblem &problem : problems)
-        std::cerr << listing << ':' << problem.line << ": " << problem.message << '\n';
+    // A listing of refused lines by the thousand is named by its first ones.
+    constexpr std::size_t MostNamed = 50;
+    for (std::size_t i = 0; i < problems.size() && i < MostNamed; ++i)
+        std::cerr << listing << ':' << problems[i].line << ": " << problems[i].message << '\n';
+    if (problems.size() > MostNamed)
+        std::cerr << "vellomar-pack: and " << problems.size() - MostNamed << " more refused lines\n";
     if (!problems.empty()) {
         std::cerr << "vellomar-pack: " << listing
-                  << " refused: every byte must be a number from 0 to 255, and all of them must fit a calculator "
-                     "program\n";
+                  << " refused: a listing holds only labels, comments and byte lists of numbers from 0 to 255, "
+                     "characters and strings, and all of its bytes must fit a calculator program\n";
         return 1;
     }
     return 0;
@@ -66,7 +71,7 @@ int Pack(const std::string &name, const std::string &bytesPath, const std::strin
         WriteProtectedProgram(out, name, {reinterpret_cast<const uint8_t *>(bytes->data()), bytes->size()});
     } catch (const ProgramNotSynced &error) {
         std::cerr << "vellomar-pack: " << error.what() << '\n';
-        return 3;
+        return AsmBatNotSynced;
     } catch (const std::exception &error) {
         std::cerr << "vellomar-pack: " << error.what() << '\n';
         return 1;

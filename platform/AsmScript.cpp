@@ -1,18 +1,25 @@
 #include "platform/AsmScript.h"
 
+#include "platform/ProcessTree.h"
 #include "platform/SystemNames.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
+#include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QTimer>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
+#include <cstring>
 
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 // The installed libexec folder of the package as seen from the installed
@@ -28,6 +35,9 @@ const QString ScriptName = QStringLiteral("asm.bat");
 
 // How long a script asked to stop may take to clean up before it is killed.
 constexpr int StopGraceMs = 2000;
+// How long the keeper may take, once past the grace, to have ended the tree
+// before it is killed itself.
+constexpr int KeeperSlackMs = 3000;
 
 QString RunnableFile(const QString &folder, const QString &name)
 {
@@ -42,54 +52,176 @@ int Milliseconds(std::chrono::milliseconds limit)
     return int(std::clamp<std::chrono::milliseconds::rep>(limit.count(), 0, INT_MAX));
 }
 
-// A process for "asm.bat <slot>" in the current folder, not yet started. Its
-// child becomes the leader of a process group of its own, so that the
-// assembler and packer it starts can be ended with it.
-void Prepare(QProcess &process, const QString &script, const QString &slot, AsmScriptErrors errors)
-{
-    process.setProgram(script);
-    process.setArguments({slot}); // an argument list and no shell: the slot reaches the script as it is
-    // No working folder set: the script inherits the current one, whatever
-    // the bytes of its name.
-    process.setProcessChannelMode(errors == AsmScriptErrors::Forwarded ? QProcess::ForwardedChannels
-                                                                       : QProcess::ForwardedOutputChannel);
-    process.setChildProcessModifier([] { ::setpgid(0, 0); });
-}
+// The script's standard error as it comes: its first AsmScriptMessageBytes
+// passed on to ours (Forwarded), or its last ones kept (Captured); what
+// goes beyond is counted.
+class ScriptErrors {
+public:
+    explicit ScriptErrors(AsmScriptErrors mode) : m_mode(mode) {}
 
-void SignalGroup(qint64 group, int signal)
-{
-    if (group > 0)
-        ::kill(-pid_t(group), signal);
-}
+    void take(const char *bytes, qsizetype size)
+    {
+        if (size <= 0)
+            return;
+        if (m_mode == AsmScriptErrors::Forwarded) {
+            const qsizetype passed = std::min(std::max<qsizetype>(0, AsmScriptMessageBytes - m_passed), size);
+            for (qsizetype at = 0; at < passed;) {
+                const ssize_t written = ::write(STDERR_FILENO, bytes + at, size_t(passed - at));
+                if (written < 0 && errno == EINTR)
+                    continue;
+                if (written <= 0)
+                    break;
+                at += written;
+            }
+            m_passed += passed;
+            m_dropped += size - passed;
+            return;
+        }
+        m_kept.append(bytes, size);
+        if (m_kept.size() > AsmScriptMessageBytes) {
+            m_dropped += m_kept.size() - AsmScriptMessageBytes;
+            m_kept.remove(0, m_kept.size() - AsmScriptMessageBytes);
+        }
+    }
 
-AsmScriptEnd EndOf(QProcess &process, bool timedOut, AsmScriptErrors errors)
-{
-    AsmScriptEnd end;
-    end.script = process.program();
-    if (timedOut)
-        end.kind = AsmScriptEnd::Kind::TimedOut;
-    else if (process.exitStatus() == QProcess::CrashExit)
-        end.kind = AsmScriptEnd::Kind::Crashed;
-    else
-        end.kind = AsmScriptEnd::Kind::Finished;
-    end.exitCode = process.exitCode();
-    if (errors == AsmScriptErrors::Captured)
-        end.standardError = process.readAllStandardError();
-    return end;
-}
+    // Takes what the pipe holds now, without waiting; false at its end.
+    bool drain(int fd)
+    {
+        char chunk[16384];
+        for (;;) {
+            const ssize_t got = ::read(fd, chunk, sizeof chunk);
+            if (got > 0) {
+                take(chunk, got);
+                continue;
+            }
+            if (got < 0 && errno == EINTR)
+                continue;
+            return got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+        }
+    }
+
+    void into(AsmScriptEnd &end) const
+    {
+        end.standardError = m_kept;
+        end.droppedErrorBytes = m_dropped;
+    }
+
+private:
+    AsmScriptErrors m_mode;
+    QByteArray m_kept;
+    qint64 m_passed = 0;
+    qint64 m_dropped = 0;
+};
+
+// A run of the script under its keeper, from the start to the keeper reaped.
+struct TreeRun {
+    QString script;
+    ProcessTreeStart start;
+    int status = 0;
+    bool reaped = false;
+
+    ~TreeRun()
+    {
+        if (start.keeper > 0 && !reaped) {
+            // Nobody waits for it any more: the keeper ends the tree, and is
+            // reaped here so that no zombie is left.
+            ::kill(start.keeper, SIGTERM);
+            if (!waitFor(StopGraceMs + KeeperSlackMs)) {
+                ::kill(start.keeper, SIGKILL);
+                waitFor(-1);
+            }
+        }
+        for (const int fd : {start.errors, start.done})
+            if (fd >= 0)
+                ::close(fd);
+    }
+
+    // Reaps the keeper once it has ended, waiting at most `ms` (-1: without
+    // end); true when it has been reaped.
+    bool waitFor(int ms)
+    {
+        QDeadlineTimer deadline(ms < 0 ? QDeadlineTimer::Forever : QDeadlineTimer(ms));
+        for (;;) {
+            const pid_t ended = ::waitpid(start.keeper, &status, WNOHANG);
+            if (ended == start.keeper || (ended < 0 && errno != EINTR)) {
+                reaped = true;
+                return true;
+            }
+            if (deadline.hasExpired())
+                return false;
+            ::usleep(2000);
+        }
+    }
+
+    // The script's end once the keeper has been reaped.
+    AsmScriptEnd end(bool timedOut, const ScriptErrors &errors) const
+    {
+        AsmScriptEnd end;
+        end.script = script;
+        if (timedOut)
+            end.kind = AsmScriptEnd::Kind::TimedOut;
+        else if (WIFSIGNALED(status))
+            end.kind = AsmScriptEnd::Kind::Crashed;
+        else
+            end.kind = AsmScriptEnd::Kind::Finished;
+        end.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 0;
+        errors.into(end);
+        return end;
+    }
+};
 
 AsmScriptEnd NotFound()
 {
     return {};
 }
 
-AsmScriptEnd NotStarted(const QProcess &process)
+// Starts the script for the slot; nothing when it is not found; a run
+// whose start.startError is set when it could not be started.
+std::unique_ptr<TreeRun> Start(const QString &slot, AsmScriptEnd &notStarted)
 {
-    AsmScriptEnd end;
-    end.kind = AsmScriptEnd::Kind::NotStarted;
-    end.script = process.program();
-    end.error = process.errorString();
-    return end;
+    const QString script = FindAsmScript();
+    if (script.isEmpty()) {
+        notStarted = NotFound();
+        return nullptr;
+    }
+    auto run = std::make_unique<TreeRun>();
+    run->script = script;
+    // An argument list and no shell: the slot reaches the script as it is.
+    // The script inherits the current folder, whatever the bytes of its name.
+    run->start = StartProcessTree(script, {slot}, StopGraceMs);
+    if (run->start.startError != 0) {
+        notStarted.kind = AsmScriptEnd::Kind::NotStarted;
+        notStarted.script = script;
+        notStarted.error = QString::fromLocal8Bit(std::strerror(run->start.startError));
+        if (run->start.keeper > 0)
+            run->waitFor(-1); // it ends at once
+        return nullptr;
+    }
+    ::fcntl(run->start.errors, F_SETFL, ::fcntl(run->start.errors, F_GETFL) | O_NONBLOCK);
+    return run;
+}
+
+// Takes the script's standard error until the keeper has ended or the
+// deadline has passed; true when it has ended (and been reaped).
+bool WaitForEnd(TreeRun &run, ScriptErrors &errors, const QDeadlineTimer &deadline)
+{
+    bool errorsOpen = true;
+    for (;;) {
+        pollfd fds[2] = {{run.start.done, POLLIN, 0}, {errorsOpen ? run.start.errors : -1, POLLIN, 0}};
+        const qint64 left = deadline.remainingTime();
+        const int ready = ::poll(fds, 2, left < 0 ? -1 : int(std::min<qint64>(left, INT_MAX)));
+        if (ready < 0 && errno != EINTR)
+            break;
+        if (errorsOpen && (fds[1].revents & (POLLIN | POLLHUP | POLLERR)))
+            errorsOpen = errors.drain(run.start.errors);
+        if (fds[0].revents & (POLLIN | POLLHUP | POLLERR))
+            break;
+        if (ready == 0 && deadline.hasExpired())
+            return false;
+    }
+    run.waitFor(-1);
+    errors.drain(run.start.errors);
+    return true;
 }
 
 } // namespace
@@ -127,67 +259,53 @@ QString FindAsmScript()
     return FindAsmScript(QDir::currentPath(), InstalledAsmFolder());
 }
 
-bool StartAsmScript(const QString &slot)
+std::chrono::milliseconds AsmScriptLimit()
 {
-    const QString program = FindAsmScript();
-    if (program.isEmpty())
-        return false;
-    // The script inherits the current folder.
-    return QProcess::startDetached(program, {slot});
+    bool ok = false;
+    const qint64 seconds = qEnvironmentVariableIntValue("VELLOMAR_ASM_TIME_LIMIT", &ok);
+    if (ok && seconds > 0)
+        return std::chrono::seconds(seconds);
+    return AsmScriptTimeLimit;
+}
+
+QString Seconds(std::chrono::milliseconds limit)
+{
+    return QString::number(double(limit.count()) / 1000.0);
 }
 
 AsmScriptEnd RunAsmScript(const QString &slot, std::chrono::milliseconds limit, AsmScriptErrors errors)
 {
-    const QString script = FindAsmScript();
-    if (script.isEmpty())
-        return NotFound();
-    QProcess process;
-    Prepare(process, script, slot, errors);
-    process.start();
-    if (!process.waitForStarted(-1))
-        return NotStarted(process);
-    const qint64 group = process.processId();
+    AsmScriptEnd notStarted;
+    const std::unique_ptr<TreeRun> run = Start(slot, notStarted);
+    if (!run)
+        return notStarted;
+    ScriptErrors messages(errors);
     bool timedOut = false;
-    if (!process.waitForFinished(Milliseconds(limit)) && process.state() != QProcess::NotRunning) {
+    if (!WaitForEnd(*run, messages, QDeadlineTimer(Milliseconds(limit)))) {
         timedOut = true;
-        SignalGroup(group, SIGTERM);
-        if (!process.waitForFinished(StopGraceMs))
-            SignalGroup(group, SIGKILL);
-        process.waitForFinished(-1);
-        // Whatever of the group outlived its leader goes too.
-        SignalGroup(group, SIGKILL);
+        // The keeper ends the tree: asked to stop, then killed after the grace.
+        ::kill(run->start.keeper, SIGTERM);
+        if (!WaitForEnd(*run, messages, QDeadlineTimer(StopGraceMs + KeeperSlackMs))) {
+            ::kill(run->start.keeper, SIGKILL);
+            WaitForEnd(*run, messages, QDeadlineTimer(QDeadlineTimer::Forever));
+        }
     }
-    return EndOf(process, timedOut, errors);
+    return run->end(timedOut, messages);
 }
 
 struct AsmScriptRun::Running {
-    QProcess *process = nullptr; // deleted later: it may be the sender of the signal being handled
+    std::unique_ptr<TreeRun> run;
+    std::unique_ptr<QSocketNotifier> errorsReady;
+    std::unique_ptr<QSocketNotifier> ended;
     QTimer limit;
     QTimer grace;
-    qint64 group = 0;
     bool timedOut = false;
-
-    ~Running()
-    {
-        if (process && process->state() != QProcess::NotRunning) {
-            SignalGroup(group, SIGKILL);
-            process->waitForFinished(StopGraceMs);
-        }
-        if (process)
-            process->deleteLater();
-    }
+    ScriptErrors errors{AsmScriptErrors::Captured};
 };
 
 AsmScriptRun::AsmScriptRun(QObject *parent) : QObject(parent) {}
 
-AsmScriptRun::~AsmScriptRun()
-{
-    // A run still going is ended without reporting: nobody is left to hear it.
-    if (m_running) {
-        m_running->process->disconnect(this);
-        m_running.reset();
-    }
-}
+AsmScriptRun::~AsmScriptRun() = default; // a run still going is ended (TreeRun) without reporting
 
 bool AsmScriptRun::isRunning() const
 {
@@ -198,45 +316,43 @@ bool AsmScriptRun::start(const QString &slot, std::chrono::milliseconds limit)
 {
     if (m_running)
         return false;
-    const QString script = FindAsmScript();
-    if (script.isEmpty()) {
-        emit finished(NotFound());
+    AsmScriptEnd notStarted;
+    std::unique_ptr<TreeRun> run = Start(slot, notStarted);
+    if (!run) {
+        emit finished(notStarted);
         return true;
     }
 
     auto running = std::make_unique<Running>();
-    running->process = new QProcess;
-    QProcess &process = *running->process;
-    Prepare(process, script, slot, AsmScriptErrors::Captured);
-    process.start();
-    // A program that cannot be started fails at once on this system (fork
-    // and exec report back before start() returns).
-    if (!process.waitForStarted(-1)) {
-        const AsmScriptEnd end = NotStarted(process);
-        running.reset();
-        emit finished(end);
-        return true;
-    }
-    running->group = process.processId();
-
-    running->limit.setSingleShot(true);
-    running->grace.setSingleShot(true);
     Running *r = running.get();
-    connect(&running->limit, &QTimer::timeout, this, [r] {
-        r->timedOut = true;
-        SignalGroup(r->group, SIGTERM);
-        r->grace.start(StopGraceMs);
+    r->run = std::move(run);
+    // Read as it comes, so that a script that writes without end costs no
+    // more than what is kept.
+    r->errorsReady = std::make_unique<QSocketNotifier>(r->run->start.errors, QSocketNotifier::Read);
+    connect(r->errorsReady.get(), &QSocketNotifier::activated, this, [r] {
+        if (!r->errors.drain(r->run->start.errors))
+            r->errorsReady->setEnabled(false); // its end: every writer is gone
     });
-    connect(&running->grace, &QTimer::timeout, this, [r] { SignalGroup(r->group, SIGKILL); });
-    connect(&process, &QProcess::finished, this, [this] {
+    r->ended = std::make_unique<QSocketNotifier>(r->run->start.done, QSocketNotifier::Read);
+    connect(r->ended.get(), &QSocketNotifier::activated, this, [this] {
         std::unique_ptr<Running> done = std::move(m_running);
-        const AsmScriptEnd end = EndOf(*done->process, done->timedOut, AsmScriptErrors::Captured);
-        if (done->timedOut)
-            SignalGroup(done->group, SIGKILL);
+        done->ended->setEnabled(false);
+        done->errorsReady->setEnabled(false);
+        done->run->waitFor(-1);
+        done->errors.drain(done->run->start.errors);
+        const AsmScriptEnd end = done->run->end(done->timedOut, done->errors);
         done.reset();
         emit finished(end);
     });
-    running->limit.start(Milliseconds(limit));
+    r->limit.setSingleShot(true);
+    r->grace.setSingleShot(true);
+    connect(&r->limit, &QTimer::timeout, this, [r] {
+        r->timedOut = true;
+        ::kill(r->run->start.keeper, SIGTERM); // the keeper ends the tree
+        r->grace.start(StopGraceMs + KeeperSlackMs);
+    });
+    connect(&r->grace, &QTimer::timeout, this, [r] { ::kill(r->run->start.keeper, SIGKILL); });
+    r->limit.start(Milliseconds(limit));
     m_running = std::move(running);
     return true;
 }

@@ -96,3 +96,15 @@ void RenderMap(QImage &picture, const TrackMap &map, const QImage &sheet)
         }
     }
 }
+
+QRect ApplyLoadedMap(const LoadedTrack &track, TrackMap &map, QImage &picture, const QImage &sheet)
+{
+    QRect changed;
+    for (int y = 0; y < TrackMap::Rows; ++y)
+        for (int x = 0; x < TrackMap::Columns; ++x) {
+            const int32_t code = track.codes[TrackMap::CellIndex(x, y)];
+            changed |= PaintCell(picture, x, y, code, sheet);
+            map.write(x, y, code);
+        }
+    return changed;
+}

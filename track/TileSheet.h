@@ -1,5 +1,6 @@
 #pragma once
 
+#include "track/TrackFile.h"
 #include "track/TrackMap.h"
 
 #include <QImage>
@@ -39,3 +40,8 @@ QRect PaintCell(QImage &picture, int x, int y, int32_t code, const QImage &sheet
 
 // Draws every cell of the map onto the picture.
 void RenderMap(QImage &picture, const TrackMap &map, const QImage &sheet);
+
+// Load, second half for the map: row by row, each cell is drawn onto the
+// picture with PaintCell and then stored in the map. Returns the pixels
+// changed.
+QRect ApplyLoadedMap(const LoadedTrack &track, TrackMap &map, QImage &picture, const QImage &sheet);

@@ -4,7 +4,6 @@
 #include "platform/EditorError.h"
 #include "platform/FileAccess.h"
 #include "platform/IntConversion.h"
-#include "track/TileSheet.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -81,18 +80,6 @@ LoadedTrack ReadTrack(const QString &slot, LineBuffer &buffer)
         throw EditorError(error.message(), QStringLiteral("%1: %2, %3").arg(error.message(), named, where));
     }
     return track;
-}
-
-QRect ApplyLoadedMap(const LoadedTrack &track, TrackMap &map, QImage &picture, const QImage &sheet)
-{
-    QRect changed;
-    for (int y = 0; y < TrackMap::Rows; ++y)
-        for (int x = 0; x < TrackMap::Columns; ++x) {
-            const int32_t code = track.codes[TrackMap::CellIndex(x, y)];
-            changed |= PaintCell(picture, x, y, code, sheet);
-            map.write(x, y, code);
-        }
-    return changed;
 }
 
 TrackMap LoadedMap(const LoadedTrack &track)

@@ -4,8 +4,6 @@
 #include "track/TrackMap.h"
 #include "track/TrackValues.h"
 
-#include <QImage>
-#include <QRect>
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -45,11 +43,6 @@ LoadedTrack ReadTrack(const QString &slot, LineBuffer &buffer);
 
 // The largest track file that loads; a larger one does not fit the buffer.
 inline constexpr qint64 TrackFileSizeLimit = 1024 * 1024;
-
-// Load, second half for the map: row by row, each cell is drawn onto the
-// picture with PaintCell and then stored in the map. Returns the pixels
-// changed.
-QRect ApplyLoadedMap(const LoadedTrack &track, TrackMap &map, QImage &picture, const QImage &sheet);
 
 // The map of a loaded track, for those who hold it without a picture.
 TrackMap LoadedMap(const LoadedTrack &track);

@@ -1,23 +1,12 @@
 #include "window/ExportWatch.h"
 
-#include "packer/ProgramFile.h"
 #include "platform/widgets/ErrorBox.h"
 #include "track/Export.h"
+#include "track/ExportOutcome.h"
 
 #include <QDir>
 
-#include <span>
-
-#if defined(__SANITIZE_ADDRESS__)
-#define VL_LEAK_CHECKED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define VL_LEAK_CHECKED 1
-#endif
-#endif
-#ifdef VL_LEAK_CHECKED
-#include <sanitizer/lsan_interface.h>
-#endif
+#include <vector>
 
 namespace {
 
@@ -26,9 +15,63 @@ constexpr int MaxLineLength = 160;
 constexpr int MaxLength = 800;
 const QString Cut = QStringLiteral("[...]");
 
-QString Seconds(std::chrono::milliseconds limit)
+// The runs whose watch went while their script still ran: they end with
+// their script (or with the program), held here until then.
+std::vector<AsmScriptRun *> &LeftRuns()
 {
-    return QString::number(double(limit.count()) / 1000.0);
+    static std::vector<AsmScriptRun *> runs;
+    return runs;
+}
+
+// The window's words for an export that failed (empty for one that did
+// not), the script's own messages after them.
+QString ExportFailure(const ExportOutcome &outcome, const QString &folder)
+{
+    using Kind = ExportOutcome::Kind;
+    const QString program = ProgramFileName(outcome.slot);
+    const QString notMade = QStringLiteral(" %1 n'a pas été fait.").arg(program);
+    QString failure;
+    switch (outcome.kind) {
+    case Kind::Done:
+        return {};
+    case Kind::NotSynced:
+        failure = QStringLiteral("%1 est fait, mais son dossier n'a pas pu être écrit sur le disque : il pourrait ne "
+                                 "pas survivre à une coupure de courant.")
+                      .arg(program);
+        break;
+    case Kind::NoScript:
+        failure = QStringLiteral("asm.bat est introuvable (ni dans le dossier %1, ni sur le PATH, ni dans %2) :")
+                      .arg(QDir::toNativeSeparators(folder), QDir::toNativeSeparators(InstalledAsmFolder()))
+                + notMade + QStringLiteral(" Installez l'éditeur ou placez asm.bat dans le dossier des circuits");
+        break;
+    case Kind::NotStarted:
+        failure = QStringLiteral("asm.bat (%1) ne démarre pas : %2.").arg(outcome.script, outcome.reason) + notMade;
+        break;
+    case Kind::TimedOut:
+        failure = QStringLiteral("asm.bat %1 n'a pas fini en %2 secondes et a été arrêté.")
+                      .arg(outcome.slot, Seconds(outcome.limit))
+                + notMade;
+        break;
+    case Kind::Crashed:
+        failure = QStringLiteral("asm.bat %1 s'est arrêté avant la fin.").arg(outcome.slot) + notMade;
+        break;
+    case Kind::Failed:
+        failure = QStringLiteral("asm.bat %1 a échoué (code %2).").arg(outcome.slot).arg(outcome.exitCode) + notMade;
+        break;
+    case Kind::DiskFull:
+        failure = QStringLiteral("asm.bat %1 : le disque est plein.").arg(outcome.slot) + notMade;
+        break;
+    case Kind::NoProgram:
+        failure = QStringLiteral("asm.bat %1 n'a pas laissé de %2 neuf et complet : %3")
+                      .arg(outcome.slot, program, outcome.reason);
+        break;
+    }
+    QString messages = ReadableScriptErrors(outcome.messages);
+    if (!messages.isEmpty() && outcome.droppedMessageBytes > 0)
+        messages = Cut + u'\n' + messages;
+    if (!messages.isEmpty())
+        failure += QStringLiteral("\n\n") + messages;
+    return failure;
 }
 
 } // namespace
@@ -75,13 +118,14 @@ ExportWatch::~ExportWatch()
     }
     // The script goes on; its run deletes itself when it ends, if the event
     // loop still runs then. When the program ends first, the run is left to
-    // the system with its script, as a detached script would be: no leak to
-    // report.
+    // the system with its script, as a detached script would be.
     disconnect(m_run, nullptr, this, nullptr);
-    connect(m_run, &AsmScriptRun::finished, m_run, &QObject::deleteLater);
-#ifdef VL_LEAK_CHECKED
-    __lsan_ignore_object(m_run);
-#endif
+    AsmScriptRun *run = m_run;
+    LeftRuns().push_back(run);
+    connect(run, &AsmScriptRun::finished, run, [run] {
+        std::erase(LeftRuns(), run);
+        run->deleteLater();
+    });
 }
 
 bool ExportWatch::running() const
@@ -109,61 +153,22 @@ void ExportWatch::start(const QString &slot, const QByteArray &block)
     m_block = block;
     // The listing's time is the export's start as the file system keeps
     // time: the program file asm.bat writes from it is not older.
-    std::error_code timeError;
-    m_started = std::filesystem::last_write_time(ListingFileName(slot).toStdString(), timeError);
-    if (timeError)
-        m_started = std::filesystem::file_time_type::clock::now();
+    m_started = ListingTime(slot).value_or(std::filesystem::file_time_type::clock::now());
     if (!m_run) {
         m_run = new AsmScriptRun;
         connect(m_run, &AsmScriptRun::finished, this, &ExportWatch::scriptEnded);
     }
-    m_run->start(slot);
+    // The command line's limit (VELLOMAR_ASM_TIME_LIMIT or the default).
+    m_limit = AsmScriptLimit();
+    m_run->start(slot, m_limit);
 }
 
 void ExportWatch::scriptEnded(const AsmScriptEnd &end)
 {
-    const QString program = m_slot + QStringLiteral(".8xp");
-    const QString notMade = QStringLiteral(" %1 n'a pas été fait.").arg(program);
-    QString failure;
-    switch (end.kind) {
-    case AsmScriptEnd::Kind::NotFound:
-        failure = QStringLiteral("asm.bat est introuvable (ni dans le dossier %1, ni sur le PATH, ni dans %2) :")
-                      .arg(QDir::toNativeSeparators(m_folder), QDir::toNativeSeparators(InstalledAsmFolder()))
-                + notMade + QStringLiteral(" Installez l'éditeur ou placez asm.bat dans le dossier des circuits");
-        break;
-    case AsmScriptEnd::Kind::NotStarted:
-        failure = QStringLiteral("asm.bat (%1) ne démarre pas : %2.").arg(end.script, end.error) + notMade;
-        break;
-    case AsmScriptEnd::Kind::TimedOut:
-        failure = QStringLiteral("asm.bat %1 n'a pas fini en %2 secondes et a été arrêté.")
-                      .arg(m_slot, Seconds(AsmScriptTimeLimit))
-                + notMade;
-        break;
-    case AsmScriptEnd::Kind::Crashed:
-        failure = QStringLiteral("asm.bat %1 s'est arrêté avant la fin.").arg(m_slot) + notMade;
-        break;
-    case AsmScriptEnd::Kind::Finished:
-        if (end.exitCode != 0) {
-            failure = QStringLiteral("asm.bat %1 a échoué (code %2).").arg(m_slot).arg(end.exitCode) + notMade;
-        } else {
-            try {
-                CheckExportedProgram(QFile::encodeName(program).toStdString(), m_slot.toStdString(),
-                                     std::span(reinterpret_cast<const uint8_t *>(m_block.constData()),
-                                               std::size_t(m_block.size())),
-                                     m_started);
-            } catch (const std::runtime_error &error) {
-                failure = QStringLiteral("asm.bat %1 n'a pas laissé de %2 neuf et complet : %3")
-                              .arg(m_slot, program, QString::fromLocal8Bit(error.what()));
-            }
-        }
-        break;
-    }
+    const ExportOutcome outcome = ExportOutcomeOf(end, m_slot, m_block, m_started, m_limit);
     const QString slot = m_slot, folder = m_folder;
-    if (!failure.isEmpty()) {
-        const QString messages = ReadableScriptErrors(end.standardError);
-        if (!messages.isEmpty())
-            failure += QStringLiteral("\n\n") + messages;
+    const QString failure = ExportFailure(outcome, folder);
+    if (!failure.isEmpty())
         ShowErrorBox(failure);
-    }
-    emit ended(slot, folder, failure.isEmpty());
+    emit ended(slot, folder, outcome.succeeded());
 }

@@ -45,8 +45,11 @@ private:
     QString m_folder;
     QByteArray m_block;
     std::filesystem::file_time_type m_started;
+    std::chrono::milliseconds m_limit{};
 };
 
 // The script's standard error as the error box shows it: at most 12 lines of
-// 160 characters and 800 characters in all, cut with "[...]".
+// 160 characters and 800 characters in all, cut with "[...]". (The watch
+// keeps the last AsmScriptMessageBytes of it; a "[...]" line first says
+// that more came before.)
 QString ReadableScriptErrors(const QByteArray &standardError);

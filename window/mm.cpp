@@ -10,6 +10,7 @@
 #include "track/TileSheet.h"
 #include "window/ExportWatch.h"
 #include "window/ProgramSender.h"
+#include "window/SlotTitles.h"
 
 #include <QApplication>
 #include <QDir>
@@ -320,6 +321,8 @@ void TForm1::wireEvents()
     for (SpinField *field : m_numberFields)
         connect(field, &SpinField::changed, this, [this, field] { RunGuarded([&] { SE_dirChange(field); }); });
     connect(Edit_name, &QLineEdit::textChanged, this, [this] { RunGuarded([&] { SE_dirChange(Edit_name); }); });
+    // The open list shows the titles of the slots' track files.
+    connect(ComboBox_filename, &ChoiceList::aboutToOpen, this, [this] { ShowSlotTitles(ComboBox_filename); });
     connect(ComboBox_filename, &ChoiceList::userChanged, this,
             [this] { RunGuarded([&] { SE_dirChange(ComboBox_filename); }); });
     connect(CB_show, &QCheckBox::toggled, this, [this] { RunGuarded([&] { SE_dirChange(CB_show); }); });

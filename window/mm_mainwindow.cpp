@@ -61,6 +61,8 @@ MainWindow::MainWindow(FileOpener opener, QWidget *parent)
     // The size is the form's with the bars above and below it, and fixed, as
     // the form's is.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
+    // At once, so the window is made at its size rather than resized to it.
+    layout()->activate();
     move(corner);
 }
 

@@ -144,8 +144,21 @@ MenuActions BuildMenus(QMenuBar *bar, TForm1 &form, MainWindow &window)
                            [&form] { form.Redo(); });
     FollowHistory(a.undo, form.History->stack(), true, QStringLiteral("Undo"));
     FollowHistory(a.redo, form.History->stack(), false, QStringLiteral("Redo"));
-    // The map's selection commands (cut, copy, paste, delete, select all and
-    // the "Select" mode) go here, below a separator.
+    // The map's own commands: they run the handlers their keys run.
+    const auto mapEntry = [](QMenu *menu, QAction *action, const QString &tip) {
+        action->setStatusTip(tip);
+        menu->addAction(action);
+    };
+    a.edit->addSeparator();
+    mapEntry(a.edit, form.ActionCut, QStringLiteral("Copie les cases choisies et les remet au code 0."));
+    mapEntry(a.edit, form.ActionCopy, QStringLiteral("Copie les cases choisies dans le presse-papiers."));
+    mapEntry(a.edit, form.ActionPaste,
+             QStringLiteral("Fait flotter le bloc du presse-papiers sous le pointeur ; un clic le pose."));
+    mapEntry(a.edit, form.ActionDelete, QStringLiteral("Remet les cases choisies au code 0."));
+    a.edit->addSeparator();
+    mapEntry(a.edit, form.ActionSelectAll, QStringLiteral("Choisit toute la carte."));
+    mapEntry(a.edit, form.ActionSelectMode,
+             QStringLiteral("Le bouton gauche choisit un rectangle de cases au lieu de peindre (« Select »)."));
 
     a.view = bar->addMenu(QStringLiteral("&View"));
     a.showElement = ControlAction(a.view, QStringLiteral("Show &element"), form.CB_show,
@@ -153,7 +166,10 @@ MenuActions BuildMenus(QMenuBar *bar, TForm1 &form, MainWindow &window)
                                                  "carte."));
     a.calculatorView = ControlAction(a.view, QStringLiteral("&Calculator view"), form.CB_calculator,
                                      QStringLiteral("Montre la carte et la palette comme la calculatrice."));
-    // The map's zoom (in, out, actual size) goes here, below a separator.
+    a.view->addSeparator();
+    mapEntry(a.view, form.ActionZoomIn, QStringLiteral("Agrandit la carte (jusqu'à 4 fois)."));
+    mapEntry(a.view, form.ActionZoomOut, QStringLiteral("Réduit la carte."));
+    mapEntry(a.view, form.ActionActualSize, QStringLiteral("Montre la carte à sa taille."));
 
     QMenu *track = bar->addMenu(QStringLiteral("&Track"));
     a.testDrive = ControlAction(track, QStringLiteral("&test IA"), form.SpeedButton1,

@@ -160,7 +160,7 @@ FirstFrameClock::Start FirstFrameClock::run(const std::string &program, const st
             const uint8_t type = event->response_type & 0x7f;
             if (type == XCB_CREATE_NOTIFY) {
                 auto *created = reinterpret_cast<xcb_create_notify_event_t *>(event);
-                if (created->width == width && created->height == height) {
+                if (created->width == width && created->height >= height) {
                     xcb_damage_create(m_connection, xcb_generate_id(m_connection), created->window,
                                       XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
                     xcb_flush(m_connection);

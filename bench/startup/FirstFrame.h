@@ -25,7 +25,8 @@ public:
     ~FirstFrameClock(); // stops it
 
     // Runs `program` (no arguments) in `folder` until its first frame in a
-    // window of width x height, then ends it. Throws on a program that
+    // window `width` wide and at least `height` high (a client area of that
+    // size with bars above or below it), then ends it. Throws on a program that
     // exits or draws nothing within 30 seconds.
     Start run(const std::string &program, const std::string &folder, int width, int height);
 

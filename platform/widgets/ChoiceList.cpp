@@ -55,6 +55,7 @@ void ChoiceList::showPopup()
     // way, and a style of its own costs the window's start.
     if (style() != SharedListBoxPopupStyle())
         setStyle(SharedListBoxPopupStyle());
+    emit aboutToOpen();
     QComboBox::showPopup();
 }
 

@@ -20,6 +20,9 @@ public:
 
 signals:
     void userChanged();
+    // The list is about to open: what its entries show may be brought up to
+    // date.
+    void aboutToOpen();
 
 private:
     bool m_programSelecting = false;

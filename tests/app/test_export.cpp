@@ -6,8 +6,11 @@
 #include "packer/ProgramFile.h"
 #include "track/ExportBlock.h"
 #include "track/TrackFile.h"
+#include "platform/widgets/ErrorBox.h"
+#include "window/ExportWatch.h"
 #include "window/mm.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
@@ -256,6 +259,95 @@ TEST_F(ExportFolder, AnAsmBatThatNeverEndsIsEndedAtTheLimit)
     while (QFileInfo::exists("/proc/" + child) && !deadline.hasExpired())
         QThread::msleep(10);
     EXPECT_FALSE(QFileInfo::exists("/proc/" + child)) << "the script's child still runs";
+}
+
+// An asm.bat that floods its standard error: --export passes the first
+// 64 KiB on as they come and says how much more it dropped.
+TEST_F(ExportFolder, AFloodOfMessagesIsPassedOnToItsFirst64KiB)
+{
+    writeScript("#!/bin/sh\nhead -c 10000000 /dev/zero | tr '\\0' 'y' | fold -w 99 >&2\nexit 1\n");
+    const ProgramRun run = RunProgram({"--export", "VLTRACK1"}, folder());
+    EXPECT_EQ(run.status, 6);
+    const QByteArray err = run.err.toLocal8Bit();
+    const qsizetype passed = err.indexOf("vellomar: ");
+    ASSERT_GE(passed, 0) << err.right(300).toStdString();
+    EXPECT_EQ(passed, 64 * 1024);
+    const qint64 written = 10000000 + 10000000 / 99; // the bytes and fold's line ends
+    EXPECT_EQ(err.mid(passed),
+              QStringLiteral("vellomar: asm.bat VLTRACK1 wrote %1 more bytes of messages, not shown\n"
+                             "vellomar: asm.bat VLTRACK1 failed with status 1\n")
+                  .arg(written - 64 * 1024)
+                  .toLocal8Bit());
+}
+
+// A child that asm.bat starts in a session of its own does not outlive the
+// limit either.
+TEST_F(ExportFolder, AChildInASessionOfItsOwnIsEndedAtTheLimit)
+{
+    writeScript("#!/bin/sh\nsetsid sh -c 'echo $$ > session; exec sleep 600' &\n"
+                "while [ ! -s session ]; do sleep 0.01; done\nsleep 600\n");
+    const ProgramRun run = RunProgram({"--export", "VLTRACK1"}, folder(), true, {"VELLOMAR_ASM_TIME_LIMIT=1"});
+    EXPECT_EQ(run.status, 6);
+    EXPECT_EQ(run.err, "vellomar: asm.bat VLTRACK1 did not end within 1 second and was ended\n");
+    const QString session = QString::fromLatin1(ReadBytes(path("session")).trimmed());
+    ASSERT_FALSE(session.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists("/proc/" + session)) << "the child in its own session still runs";
+}
+
+// A failed export leaves the last good program file byte for byte, on the
+// command line and in the window; the window's asm.bat has the command
+// line's time limit.
+TEST_F(ExportFolder, AFailedExportKeepsTheLastGoodProgramFile)
+{
+    ASSERT_EQ(RunProgram({"--export", "VLTRACK1"}, folder()).status, 0);
+    const QByteArray good = ReadBytes(path("VLTRACK1.8xp"));
+    ASSERT_FALSE(good.isEmpty());
+    QByteArray track = ReadBytes(SampleTrack);
+    track.replace(0, 3, "300");
+    WriteBytes(path("VLTRACK1.vlt"), track);
+    const ProgramRun run = RunProgram({"--export", "VLTRACK1"}, folder());
+    EXPECT_EQ(run.status, 6);
+    EXPECT_EQ(ReadBytes(path("VLTRACK1.8xp")), good);
+    EXPECT_EQ(FolderEntries(folder()), (QStringList{"VLTRACK1.8xp", "VLTRACK1.asm", "VLTRACK1.vlt"}));
+
+    // The window: the same refusal, the same file kept.
+    QStringList boxes;
+    ErrorBoxPresenter before = SetErrorBoxPresenter([&](const QString &, const QString &text) { boxes << text; });
+    const QString previous = QDir::currentPath();
+    const QByteArray pathBefore = qgetenv("PATH");
+    QDir::setCurrent(folder());
+    qputenv("PATH", (PackerDir + u':').toLocal8Bit() + pathBefore);
+    {
+        TForm1 form;
+        form.ComboBox_filename->selectByProgram(form.ComboBox_filename->findText("VLTRACK1"));
+        form.Button4Click(form.Button4);
+        form.Button3Click(form.Button3);
+        QDeadlineTimer deadline(30000);
+        while (form.ExportRun->running() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_TRUE(boxes[0].contains("asm.bat VLTRACK1 a échoué (code 1)")) << boxes[0].toStdString();
+        EXPECT_EQ(ReadBytes(path("VLTRACK1.8xp")), good);
+
+        // An asm.bat that never ends, under VELLOMAR_ASM_TIME_LIMIT=1.
+        boxes.clear();
+        writeScript("#!/bin/sh\nsleep 600\n");
+        qputenv("VELLOMAR_ASM_TIME_LIMIT", "1");
+        QElapsedTimer clock;
+        clock.start();
+        form.Button3Click(form.Button3);
+        while (form.ExportRun->running() && clock.elapsed() < 30000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+        qunsetenv("VELLOMAR_ASM_TIME_LIMIT");
+        EXPECT_LT(clock.elapsed(), 10000);
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_TRUE(boxes[0].startsWith(QString::fromUtf8("asm.bat VLTRACK1 n'a pas fini en 1 secondes et a été arrêté.")))
+            << boxes[0].toStdString();
+        EXPECT_EQ(ReadBytes(path("VLTRACK1.8xp")), good);
+    }
+    qputenv("PATH", pathBefore);
+    QDir::setCurrent(previous);
+    SetErrorBoxPresenter(std::move(before));
 }
 
 // --export on a real, small file system filled to a few blocks: whatever

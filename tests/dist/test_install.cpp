@@ -27,6 +27,7 @@ namespace {
 const QString AppId = QStringLiteral(VL_APP_ID);
 const QString TrackType = QStringLiteral(VL_TRACK_MIME_TYPE);
 const QString ProgramType = QStringLiteral(VL_PROGRAM_MIME_TYPE);
+const QString ModuleFolder = QStringLiteral(VL_MODULE_FOLDER);
 
 struct ProgramRun {
     int status;
@@ -80,6 +81,8 @@ TEST_F(Installed, EachFileInItsPlaceAndNothingElse)
 {
     QStringList expected = {
         "bin/vellomar",
+        ModuleFolder + "/vellomar-picture.so",
+        ModuleFolder + "/vellomar-window.so",
         "libexec/vellomar/asm.bat",
         "libexec/vellomar/vellomar-link",
         "libexec/vellomar/vellomar-pack",
@@ -250,6 +253,34 @@ TEST_F(Installed, AsmBatPacksAListingWithThePackerBesideIt)
     const QByteArray program = ReadAll(folder.filePath("VLTRACK7.8xp"));
     EXPECT_TRUE(program.startsWith("**TI83F*")) << program.left(16).toHex().toStdString();
     EXPECT_TRUE(program.contains("VLTRACK7"));
+}
+
+TEST_F(Installed, TheProgramLoadsItsModulesFromTheInstallAlone)
+{
+    // The installed program looks for its modules in the install alone,
+    // relative to itself, so any prefix finds its own.
+    const ProgramRun headers = RunProgram(QStringLiteral(VL_READELF), {"-d", path("bin/vellomar")});
+    ASSERT_EQ(headers.status, 0) << headers.output.toStdString();
+    const QRegularExpressionMatch paths = QRegularExpression(R"(\((?:RUNPATH|RPATH)\)[^\[]*\[([^\]]*)\])").match(headers.output);
+    ASSERT_TRUE(paths.hasMatch()) << headers.output.toStdString();
+    EXPECT_EQ(paths.captured(1), "$ORIGIN/../" + ModuleFolder);
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VL_SOURCE_DIR "/examples/VLTRACK1.vlt"), folder.filePath("VLTRACK1.vlt")));
+    const ProgramRun picture =
+        RunProgram(path("bin/vellomar"), {"--picture", "VLTRACK1", "map.png", "--elements"}, folder.path());
+    ASSERT_EQ(picture.status, 0) << picture.output.toStdString();
+    EXPECT_EQ(QImage(folder.filePath("map.png")).size(), QSize(512, 256));
+
+    // A module that is not there is said in one line, with a failure status.
+    ASSERT_TRUE(QFile::rename(path(ModuleFolder + "/vellomar-picture.so"), path(ModuleFolder + "/moved.so")));
+    const ProgramRun missing =
+        RunProgram(path("bin/vellomar"), {"--picture", "VLTRACK1", "again.png"}, folder.path());
+    ASSERT_TRUE(QFile::rename(path(ModuleFolder + "/moved.so"), path(ModuleFolder + "/vellomar-picture.so")));
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_TRUE(missing.output.startsWith("vellomar: the program is not installed whole (")) << missing.output.toStdString();
+    EXPECT_EQ(missing.output.count('\n'), 1) << missing.output.toStdString();
+    EXPECT_FALSE(QFile::exists(folder.filePath("again.png")));
 }
 
 } // namespace

@@ -110,8 +110,10 @@ TEST_F(MenuBar, TheMenusHoldEveryCommandInThePlatformsOrderWithTheirKeys)
     EXPECT_EQ(menus, QStringList({"File", "Edit", "View", "Track", "Help"}));
     EXPECT_EQ(Entries(bar, "File"),
               QStringList({"Open...", "Save", "Save as...", "Load", "-", "Export -> .8xp", "Send", "-", "-", "Quit"}));
-    EXPECT_EQ(Entries(bar, "Edit"), QStringList({"Undo", "Redo"}));
-    EXPECT_EQ(Entries(bar, "View"), QStringList({"Show element", "Calculator view"}));
+    EXPECT_EQ(Entries(bar, "Edit"),
+              QStringList({"Undo", "Redo", "-", "Cut", "Copy", "Paste", "Delete", "-", "Select all", "Select"}));
+    EXPECT_EQ(Entries(bar, "View"),
+              QStringList({"Show element", "Calculator view", "-", "Zoom in", "Zoom out", "Actual size"}));
     EXPECT_EQ(Entries(bar, "Track"), QStringList({"test IA", "Check laps..."}));
     EXPECT_EQ(Entries(bar, "Help"), QStringList({"Keys and mouse", "About"}));
 
@@ -126,6 +128,14 @@ TEST_F(MenuBar, TheMenusHoldEveryCommandInThePlatformsOrderWithTheirKeys)
         {"Edit", "Undo", QKeySequence(QKeySequence::Undo)},
         {"Edit", "Redo", QKeySequence(Qt::CTRL | Qt::Key_Y)},
         {"Edit", "Redo", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)},
+        {"Edit", "Cut", QKeySequence(QKeySequence::Cut)},
+        {"Edit", "Copy", QKeySequence(QKeySequence::Copy)},
+        {"Edit", "Paste", QKeySequence(QKeySequence::Paste)},
+        {"Edit", "Delete", QKeySequence(Qt::Key_Delete)},
+        {"Edit", "Select all", QKeySequence(QKeySequence::SelectAll)},
+        {"View", "Zoom in", QKeySequence(Qt::CTRL | Qt::Key_Plus)},
+        {"View", "Zoom out", QKeySequence(Qt::CTRL | Qt::Key_Minus)},
+        {"View", "Actual size", QKeySequence(Qt::CTRL | Qt::Key_0)},
     };
     for (const auto &k : keys) {
         QAction *entry = Entry(bar, k.menu, k.entry);
@@ -303,7 +313,7 @@ TEST_F(MenuBar, QuitClosesTheWindowAndHelpOpensItsWindows)
             keys = w;
     ASSERT_NE(keys, nullptr);
     const QString keysText = keys->findChild<QPlainTextEdit *>()->toPlainText();
-    for (const char *word : {"Ctrl+Z", "Ctrl+Y", "Maj", "Ctrl", "Area", "palette", "Ctrl+O", "Ctrl+S"})
+    for (const char *word : {"Ctrl+Z", "Ctrl+Y", "Maj", "Ctrl", "Area", "palette", "Ctrl+O", "Ctrl+S", "Select", "Ctrl+V", "Ctrl+0", "molette"})
         EXPECT_TRUE(keysText.contains(QString::fromUtf8(word))) << word;
     window->actions().about->trigger();
     QWidget *about = nullptr;
@@ -345,4 +355,36 @@ TEST_F(MenuBar, EveryControlThatDoesMoreThanItSaysHasATip)
     EXPECT_EQ(window->statusBar()->currentMessage(), window->actions().load->statusTip());
     window->statusBar()->clearMessage();
     EXPECT_EQ(window->outcome(), "VLTRACK0.vlt enregistré");
+}
+
+// The map's own commands sit in the Edit and View menus: an entry runs what
+// its key runs, and follows the map's state.
+TEST_F(MenuBar, TheMapsSelectionAndZoomSitInTheMenus)
+{
+    QMenuBar *bar = window->menuBar();
+    QAction *mode = Entry(bar, "Edit", "Select");
+    QAction *all = Entry(bar, "Edit", "Select all");
+    QAction *cut = Entry(bar, "Edit", "Cut");
+    QAction *zoomIn = Entry(bar, "View", "Zoom in");
+    QAction *actual = Entry(bar, "View", "Actual size");
+    ASSERT_TRUE(mode && all && cut && zoomIn && actual);
+    EXPECT_TRUE(mode->isCheckable());
+    mode->trigger();
+    EXPECT_TRUE(form->CB_select->isChecked());
+    QTest::mouseClick(form->CB_select, Qt::LeftButton, {}, QPoint(4, 8));
+    EXPECT_FALSE(mode->isChecked());
+
+    EXPECT_FALSE(cut->isEnabled());
+    all->trigger();
+    EXPECT_EQ(form->Selection(), QRect(0, 0, 64, 32));
+    EXPECT_TRUE(cut->isEnabled());
+
+    EXPECT_FALSE(actual->isEnabled());
+    zoomIn->trigger();
+    EXPECT_EQ(form->Zoom.zoom(), 2);
+    EXPECT_TRUE(actual->isEnabled());
+    actual->trigger();
+    EXPECT_EQ(form->Zoom.zoom(), 1);
+    for (QAction *entry : {mode, all, cut, zoomIn, actual})
+        EXPECT_FALSE(entry->statusTip().isEmpty()) << entry->text().toStdString();
 }

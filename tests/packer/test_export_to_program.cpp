@@ -2,7 +2,7 @@
 // and starts asm.bat from the current folder, which leaves the program file.
 #include "PackerFixture.h"
 
-#include "platform/AsmScript.h"
+#include "tests/AsmScriptStart.h"
 #include "track/Export.h"
 #include "track/ExportBlock.h"
 

@@ -98,11 +98,11 @@ TEST(ProgramFileFaults, AFaultInAnyWriteLeavesNoCutFileUnderTheName)
             const PackRun run = Pack(bytes, folder.path(), {QStringLiteral("VL_FAULT_AT=%1").arg(at)});
             // A fault in syncing the folder comes after the rename: the file
             // under the name is then the new one, whole, and the packer says
-            // so with a status of its own (3), never as a failure that left
-            // the earlier file.
+            // so with a status of its own, never as a failure that left the
+            // earlier file.
             const bool afterRename = counting.calls.mid(0, at - 1).contains("rename");
             if (afterRename) {
-                EXPECT_EQ(run.exitCode, 3);
+                EXPECT_EQ(run.exitCode, AsmBatNotSynced);
                 EXPECT_TRUE(run.errors.startsWith("vellomar-pack: " + program + " is written whole, but its folder "
                                                   "cannot be synced to the disk: "))
                     << run.errors.toStdString();

@@ -73,10 +73,10 @@ bool Alive(const QByteArray &pid)
     return close >= 0 && stat.mid(close + 2, 1) != "Z";
 }
 
-TEST_F(AsmScript, StartsTheScriptOfTheCurrentFolderDetachedWithTheSlot)
+TEST_F(AsmScript, RunsTheScriptOfTheCurrentFolderWithTheSlot)
 {
     writeScript("printf '%s|' \"$@\" >> calls.log\nprintf '%s' \"$1\" > ran.tmp && mv ran.tmp ran\n");
-    EXPECT_TRUE(StartAsmScript(QStringLiteral("VLTRACK7")));
+    EXPECT_TRUE(RunAsmScript(QStringLiteral("VLTRACK7")).succeeded());
     ASSERT_TRUE(WaitForFile("ran"));
     EXPECT_EQ(FileBytes("ran"), "VLTRACK7");
     EXPECT_EQ(FileBytes("calls.log"), "VLTRACK7|"); // one argument, nothing else
@@ -90,7 +90,7 @@ TEST_F(AsmScript, FallsBackToTheScriptOnPath)
     ScopedPath path(QFile::encodeName(bin.path()) + ":/usr/bin:/bin");
     // One in the current folder that cannot run is passed over.
     WriteBytes("asm.bat", "#!/bin/sh\ntouch wrong\n");
-    EXPECT_TRUE(StartAsmScript(QStringLiteral("VLTRACKB")));
+    EXPECT_TRUE(RunAsmScript(QStringLiteral("VLTRACKB")).succeeded());
     ASSERT_TRUE(WaitForFile("ranFromPath"));
     EXPECT_EQ(FileBytes("ranFromPath"), "VLTRACKB");
     EXPECT_FALSE(QFile::exists("wrong"));
@@ -99,7 +99,6 @@ TEST_F(AsmScript, FallsBackToTheScriptOnPath)
 
 TEST_F(AsmScript, AMissingScriptStartsNothing)
 {
-    EXPECT_FALSE(StartAsmScript(QStringLiteral("VLTRACK0")));
     const AsmScriptEnd end = RunAsmScript(QStringLiteral("VLTRACK0"));
     EXPECT_EQ(end.kind, AsmScriptEnd::Kind::NotFound);
     EXPECT_FALSE(end.succeeded());
@@ -278,6 +277,89 @@ TEST_F(WatchedRun, DestroyingTheRunEndsTheScript)
         QThread::msleep(10);
     EXPECT_FALSE(Alive(pid));
     EXPECT_FALSE(Alive(child));
+}
+
+// What a script starts in a session of its own (setsid: out of its process
+// group and session) goes with it: at the limit, and also when the script
+// ends by itself and leaves it behind. Both runs, the waited-for and the
+// watched one.
+TEST_F(WatchedRun, NothingTheScriptStartedOutlivesIt)
+{
+    // setsid forks when it would lead its own group, so the pid is told by
+    // the child itself.
+    const QByteArray sessionChild = "setsid sh -c 'echo $$ > session; exec sleep 600' &\n"
+                                    "while [ ! -s session ]; do sleep 0.01; done\n";
+    struct Case {
+        const char *what;
+        QByteArray body;
+        bool pastTheLimit;
+    };
+    const Case cases[] = {
+        {"past the limit", sessionChild + "sleep 600 & echo $! > child\nwait\n", true},
+        {"left behind at the script's end", sessionChild + "sleep 600 & echo $! > child\nexit 0\n", false},
+        {"a grandchild in a session of its own, its parent gone",
+         "sh -c \"setsid sh -c 'echo \\$\\$ > session; exec sleep 600' &\" \n"
+         "while [ ! -s session ]; do sleep 0.01; done\nsleep 600 & echo $! > child\nwait\n",
+         true},
+    };
+    for (const bool watched : {false, true}) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (watched ? ", watched" : ", waited for"));
+            QFile::remove("session");
+            QFile::remove("child");
+            writeScript(c.body);
+            AsmScriptEnd got;
+            if (watched) {
+                AsmScriptRun run;
+                std::optional<AsmScriptEnd> end;
+                QObject::connect(&run, &AsmScriptRun::finished, [&](const AsmScriptEnd &e) { end = e; });
+                ASSERT_TRUE(run.start(QStringLiteral("VLTRACK0"), 500ms));
+                QDeadlineTimer deadline(15000);
+                while (!end && !deadline.hasExpired())
+                    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+                ASSERT_TRUE(end);
+                got = *end;
+            } else {
+                got = RunAsmScript(QStringLiteral("VLTRACK0"), 500ms);
+            }
+            EXPECT_EQ(got.kind, c.pastTheLimit ? AsmScriptEnd::Kind::TimedOut : AsmScriptEnd::Kind::Finished);
+            // Gone by the time the run has reported its end.
+            for (const char *file : {"session", "child"}) {
+                const QByteArray pid = FileBytes(QLatin1String(file));
+                ASSERT_NE(pid, "(unreadable)") << file;
+                EXPECT_FALSE(Alive(pid)) << file << " " << pid.toStdString() << " outlived the script";
+            }
+        }
+    }
+}
+
+// The resident memory of this process, in KiB.
+qint64 ResidentKiB()
+{
+    const QByteArray status = FileBytes(QStringLiteral("/proc/self/status"));
+    const qsizetype at = status.indexOf("VmRSS:");
+    return at < 0 ? -1 : status.mid(at + 6, status.indexOf('\n', at) - at - 6).trimmed().split(' ').first().toLongLong();
+}
+
+// A script that floods its standard error: the watched run keeps its last
+// 64 KiB and counts the rest, and the memory stays flat.
+TEST_F(WatchedRun, AFloodOfMessagesKeepsOnlyTheLastOfThem)
+{
+    // 200 MiB of lines, then a last line.
+    writeScript("head -c 209715200 /dev/zero | tr '\\0' 'x' | fold -w 100 >&2\necho the last line >&2\nexit 3\n");
+    const qint64 before = ResidentKiB();
+    AsmScriptRun run;
+    watch(run);
+    ASSERT_TRUE(run.start(QStringLiteral("VLTRACK0"), 60s));
+    const std::optional<AsmScriptEnd> got = end(1);
+    ASSERT_TRUE(got);
+    const qint64 after = ResidentKiB();
+    EXPECT_EQ(got->kind, AsmScriptEnd::Kind::Finished);
+    EXPECT_EQ(got->exitCode, 3);
+    EXPECT_EQ(got->standardError.size(), AsmScriptMessageBytes);
+    EXPECT_TRUE(got->standardError.endsWith("the last line\n"));
+    EXPECT_EQ(got->droppedErrorBytes + got->standardError.size(), 209715200 + 209715200 / 100 - 1 + 14); // fold ends the last piece without a line end
+    EXPECT_LT(after - before, 16 * 1024) << before << " KiB before, " << after << " KiB after";
 }
 
 // The lookup order of asm.bat: the current folder, then PATH, then the

@@ -1,4 +1,4 @@
-#include "platform/AsmScript.h"
+#include "tests/AsmScriptStart.h"
 #include "platform/Cp1252.h"
 #include "tests/platform/FileSizeLimit.h"
 #include "tests/track/TrackTestSupport.h"
