@@ -15,6 +15,8 @@
 //                        answers one byte, the link's floor for the benchmark
 //           no-end-ack   stores it, but does not acknowledge the end of
 //                        transmission (link protocol)
+//           slow         stores it, taking its data as a slow cable carries
+//                        it: a raw packet every 30 ms (USB protocol)
 //           hostile      answers each step with, by turns drawn from the seed
 //                        HELD, the protocol's answer or a fault: random bytes,
 //                        a cut or oversized packet, a repeated or out-of-order
@@ -47,6 +49,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <random>
@@ -69,7 +72,7 @@ constexpr auto Patience = std::chrono::seconds(60);
 volatile std::sig_atomic_t SwitchedOff = 0;
 void SwitchOff(int) { SwitchedOff = 1; }
 
-enum class Answer { Store, MemoryFull, Locked, Silent, Drain, NoEndAck, Hostile, Forced };
+enum class Answer { Store, MemoryFull, Locked, Silent, Drain, NoEndAck, Hostile, Forced, Slow };
 
 // How long the calculator stays on the link once the exchange is over.
 constexpr auto Linger = std::chrono::milliseconds(250);
@@ -576,6 +579,32 @@ private:
         return packet;
     }
 
+    // A virtual packet taken as a slow cable carries it: each raw piece
+    // acknowledged 30 ms after it came.
+    DUSBVirtualPacket *receiveSlowly()
+    {
+        std::vector<uint8_t> whole;
+        for (;;) {
+            requireData();
+            DUSBRawPacket raw{};
+            if (const int code = dusb_recv(m_calc, &raw))
+                Fail("a broken raw packet", code);
+            whole.insert(whole.end(), raw.data, raw.data + std::min<uint32_t>(raw.size, sizeof raw.data));
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            dusb_send_acknowledge(m_calc);
+            if (raw.type == DUSB_RPKT_VIRT_DATA_LAST)
+                break;
+        }
+        if (whole.size() < DUSB_DH_SIZE)
+            Fail("a virtual packet without its header");
+        DUSBVirtualPacket *packet = dusb_vtl_pkt_new(m_calc);
+        packet->type = uint16_t(whole[4] << 8 | whole[5]);
+        packet->size = uint32_t(whole.size() - DUSB_DH_SIZE);
+        packet->data = static_cast<uint8_t *>(dusb_vtl_pkt_alloc_data(packet->size));
+        std::copy(whole.begin() + DUSB_DH_SIZE, whole.end(), packet->data);
+        return packet;
+    }
+
     void sendPacket(uint16_t type, std::vector<uint8_t> data)
     {
         DUSBVirtualPacket packet{static_cast<uint32_t>(data.size()), type, data.empty() ? nullptr : data.data()};
@@ -648,7 +677,7 @@ private:
                 goSilent();
                 return;
             }
-            DUSBVirtualPacket *content = receivePacket();
+            DUSBVirtualPacket *content = m_options.answer == Answer::Slow ? receiveSlowly() : receivePacket();
             if (content->type != DUSB_VPKT_VAR_CNTS)
                 Fail("virtual packet " + std::string(dusb_vpkt_type2name(content->type)) + " where the data belongs");
             std::vector<uint8_t> bytes(content->data, content->data + content->size);
@@ -699,6 +728,8 @@ int main(int argc, char **argv)
         options.answer = Answer::Silent;
     else if (answer == "drain")
         options.answer = Answer::Drain;
+    else if (answer == "slow")
+        options.answer = Answer::Slow;
     else if (answer == "no-end-ack")
         options.answer = Answer::NoEndAck;
     else if (answer == "hostile")
