@@ -74,8 +74,8 @@ QString LinkFailureText(const LinkProblem &problem)
     case LinkFault::NoEmulator:
         return QStringLiteral("no emulator is connected to the virtual link. ") + Hint(problem.hint);
     case LinkFault::CableWontOpen:
-        return QStringLiteral("the link cable does not open (%1). Check that the user may use it (see the README) "
-                              "and that no other program uses it, then try again.")
+        return QStringLiteral("the link cable does not open (%1). Check that the user may use it (see "
+                              "/usr/share/doc/vellomar/README.md) and that no other program uses it, then try again.")
             .arg(Library(problem));
     case LinkFault::NoAnswer:
         return QStringLiteral("the calculator does not answer (%1). %2 %3")

@@ -77,7 +77,8 @@ QString LinkFailureMessage(const LinkProblem &problem)
         return QStringLiteral("Aucun émulateur n'est branché sur le lien virtuel. ") + Hint(problem.hint);
     case LinkFault::CableWontOpen:
         return QStringLiteral("Le câble de liaison ne s'ouvre pas (%1). Vérifiez que l'utilisateur a le droit d'y "
-                              "accéder (voir le README) et qu'aucun autre programme ne l'utilise, puis réessayez.")
+                              "accéder (voir /usr/share/doc/vellomar/README.md) et qu'aucun autre programme ne "
+                              "l'utilise, puis réessayez.")
             .arg(Library(problem));
     case LinkFault::NoAnswer:
         return QStringLiteral("La calculatrice ne répond pas (%1). %2 %3")

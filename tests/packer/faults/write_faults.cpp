@@ -5,7 +5,8 @@
 // one numbered VL_FAULT_AT fails as a full or broken disk would make it
 // fail. At exit the calls counted are written, one name a line, to
 // VL_FAULT_LOG. With VL_FAULT_SHORT=1 no call fails, but every write takes
-// at most 7 bytes, as a write may.
+// at most 7 bytes, as a write may. With VL_FAULT_RMDIR=1 every removal of a
+// folder fails (EBUSY), uncounted.
 #include <dlfcn.h>
 #include <errno.h>
 #include <fcntl.h>
@@ -161,6 +162,16 @@ int rename(const char *from, const char *to)
         return -1;
     }
     return REAL(rename)(from, to);
+}
+
+int rmdir(const char *path)
+{
+    const char *value = getenv("VL_FAULT_RMDIR");
+    if (value && strcmp(value, "1") == 0) {
+        errno = EBUSY;
+        return -1;
+    }
+    return REAL(rmdir)(path);
 }
 
 __attribute__((destructor)) static void write_log()
