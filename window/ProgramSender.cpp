@@ -15,6 +15,7 @@ ProgramSender::ProgramSender(QWidget *window, QPushButton *button, ExportWatch *
     : QObject(window), m_window(window), m_button(button), m_exports(exports)
 {
     m_progressTimer.setInterval(ProgressEveryMs);
+    m_progressTimer.setTimerType(Qt::PreciseTimer);
     connect(&m_progressTimer, &QTimer::timeout, this, [this] { showProgress(); });
 }
 
@@ -130,6 +131,7 @@ void ProgramSender::sendFile(const QString &slot, const QString &folder, const L
     m_cancel = std::make_shared<std::atomic<bool>>(false);
     m_progress = std::make_shared<std::atomic<std::uint64_t>>(0);
     m_shown = 0;
+    m_lastShown.invalidate();
     m_progressTimer.start();
     if (m_thread.joinable())
         m_thread.join();
@@ -161,6 +163,12 @@ void ProgramSender::showProgress(bool paint)
     const std::uint64_t progress = *m_progress;
     if (progress == m_shown)
         return;
+    // A late tick of the timer and the next on time are no two counts in a
+    // tenth of a second; the last count, shown as the dialog goes, paints
+    // nothing.
+    if (paint && m_lastShown.isValid() && m_lastShown.elapsed() < ProgressEveryMs)
+        return;
+    m_lastShown.start();
     m_shown = progress;
     const int sent = int(progress & 0xffffffffu), total = int(progress >> 32);
     // The bar would repaint itself at once: it is painted with the next frame

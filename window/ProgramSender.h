@@ -2,6 +2,7 @@
 
 #include "link/CalculatorLink.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QProgressDialog>
@@ -70,6 +71,7 @@ private:
     // the high half, written by its thread; and the one shown.
     std::shared_ptr<std::atomic<std::uint64_t>> m_progress;
     std::uint64_t m_shown = 0;
+    QElapsedTimer m_lastShown;
     QTimer m_progressTimer;
     std::thread m_thread;
     QMetaObject::Connection m_waitForExport;

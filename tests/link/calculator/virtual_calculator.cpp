@@ -16,7 +16,7 @@
 //           no-end-ack   stores it, but does not acknowledge the end of
 //                        transmission (link protocol)
 //           slow         stores it, taking its data as a slow cable carries
-//                        it: a raw packet every 30 ms (USB protocol)
+//                        it: a raw packet every 80 ms (USB protocol)
 //           hostile      answers each step with, by turns drawn from the seed
 //                        HELD, the protocol's answer or a fault: random bytes,
 //                        a cut or oversized packet, a repeated or out-of-order
@@ -580,7 +580,7 @@ private:
     }
 
     // A virtual packet taken as a slow cable carries it: each raw piece
-    // acknowledged 30 ms after it came.
+    // acknowledged 80 ms after it came.
     DUSBVirtualPacket *receiveSlowly()
     {
         std::vector<uint8_t> whole;
@@ -590,7 +590,7 @@ private:
             if (const int code = dusb_recv(m_calc, &raw))
                 Fail("a broken raw packet", code);
             whole.insert(whole.end(), raw.data, raw.data + std::min<uint32_t>(raw.size, sizeof raw.data));
-            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            std::this_thread::sleep_for(std::chrono::milliseconds(80));
             dusb_send_acknowledge(m_calc);
             if (raw.type == DUSB_RPKT_VIRT_DATA_LAST)
                 break;
