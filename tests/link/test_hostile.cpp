@@ -78,7 +78,8 @@ TEST_P(ForcedFault, IsRefusedWithItsOwnFailure)
     VirtualCalculator calculator(c.calculator, std::string("fault:") + c.fault);
     const Outcome outcome = Send(c.cable);
     const CalculatorRecord record = calculator.finish(0ms);
-    ASSERT_EQ(record.faults, std::vector<std::string>{c.fault}) << record.errors;
+    ASSERT_EQ(record.faults, std::vector<std::string>{c.fault})
+        << record.errors << (outcome.error ? " fault " + std::to_string(int(outcome.error->fault())) : " sent");
     ASSERT_TRUE(outcome.error) << "a send to a calculator answering " << c.fault << " reported as sent";
     EXPECT_EQ(outcome.error->kind(), LinkFailure::LinkBroken);
     EXPECT_EQ(outcome.error->fault(), LinkFault::BadPacket) << int(outcome.error->fault());

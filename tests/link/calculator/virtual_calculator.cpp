@@ -23,6 +23,9 @@
 //                        answer, silence, an endless stream
 //           fault:NAME   the protocol's answers but one, the named fault (see
 //                        Forced below)
+//           serve[:FAULT] holds the programs of the file HELD, lists them and
+//                        hands them over, takes several in one session
+//                        (serving.h)
 // HELD      the name of a program it holds already (its content differs)
 //
 // It prints "ready" on standard output once its end of the link is open, and
@@ -43,6 +46,8 @@
 #include <dusb_rpkt.h>
 #include <dusb_vpkt.h>
 #undef restrict
+
+#include "serving.h"
 
 #include <atomic>
 #include <chrono>
@@ -72,7 +77,7 @@ constexpr auto Patience = std::chrono::seconds(60);
 volatile std::sig_atomic_t SwitchedOff = 0;
 void SwitchOff(int) { SwitchedOff = 1; }
 
-enum class Answer { Store, MemoryFull, Locked, Silent, Drain, NoEndAck, Hostile, Forced, Slow };
+enum class Answer { Store, MemoryFull, Locked, Silent, Drain, Serve, NoEndAck, Hostile, Forced, Slow };
 
 // How long the calculator stays on the link once the exchange is over.
 constexpr auto Linger = std::chrono::milliseconds(250);
@@ -147,6 +152,7 @@ struct Options {
     std::string held;
     ForcedFault forced{};
     unsigned seed = 0;
+    std::string fault; // Serve: the hostile answer, if any
 };
 
 std::string Hex(const uint8_t *bytes, std::size_t size)
@@ -195,6 +201,10 @@ public:
 
     void run()
     {
+        if (m_options.answer == Answer::Serve) {
+            ServePrograms(m_calc, m_cable, m_options.usb, m_options.fault, m_options.held, m_report, SwitchedOff);
+            return;
+        }
         if (m_options.answer == Answer::Drain) {
             drain();
             return;
@@ -710,7 +720,7 @@ private:
 int main(int argc, char **argv)
 {
     if (argc < 4 || argc > 5) {
-        std::fprintf(stderr, "usage: %s ti83p|ti84p-usb store|memory-full|locked|silent|drain REPORT [HELD|COUNT]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s ti83p|ti84p-usb store|memory-full|locked|silent|drain|serve[:FAULT] REPORT [HELD|COUNT]\n", argv[0]);
         return 2;
     }
     Options options;
@@ -744,6 +754,9 @@ int main(int argc, char **argv)
             }
         if (!known)
             return 2;
+    } else if (answer.rfind("serve", 0) == 0 && (answer.size() == 5 || answer[5] == ':')) {
+        options.answer = Answer::Serve;
+        options.fault = answer.size() > 6 ? answer.substr(6) : std::string();
     } else
         return 2;
     options.report = argv[3];

@@ -53,8 +53,18 @@ VirtualLinkTurn::VirtualLinkTurn()
         if (errno != EINTR)
             throw std::runtime_error("cannot lock " + path + ": " + std::strerror(errno));
     // Nobody else is on the link now: what a program ended on it left
-    // behind goes.
+    // behind goes, and so do bytes an earlier exchange left unread in its
+    // pipes (the library's names for them).
     DropLeftOverVirtualLink();
+    for (const char *pipe : {"/tmp/.vlc_0_1", "/tmp/.vlc_1_0"}) {
+        const int fd = open(pipe, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        char buffer[4096];
+        while (read(fd, buffer, sizeof buffer) > 0) {
+        }
+        close(fd);
+    }
 }
 
 VirtualLinkTurn::~VirtualLinkTurn()
@@ -176,6 +186,7 @@ CalculatorRecord VirtualCalculator::finish(std::chrono::milliseconds patience)
             record.data = FromHex(hex);
         } else if (item == "stored") {
             report >> record.stored;
+            record.storedAll.push_back(record.stored);
         } else if (item == "replaced") {
             report >> record.replaced;
         } else if (item == "refused") {
