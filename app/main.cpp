@@ -31,7 +31,9 @@ bool MayHoldToolkitOptions(const QStringList &arguments)
 // Loads one of the program's modules and hands the run over to its entry.
 int RunModule(const char *file, const char *entry, int argc, char **argv)
 {
-    void *module = dlopen(file, RTLD_NOW | RTLD_LOCAL);
+    // dlmopen in the base namespace is dlopen, but the sanitizers do not
+    // intercept it: the program's own library search path then applies.
+    void *module = dlmopen(LM_ID_BASE, file, RTLD_NOW | RTLD_LOCAL);
     ModuleMain *run = module ? reinterpret_cast<ModuleMain *>(dlsym(module, entry)) : nullptr;
     if (!run) {
         const QString reason = QString::fromLocal8Bit(dlerror());
