@@ -88,6 +88,7 @@ TEST_P(ForcedFault, IsRefusedWithItsOwnFailure)
     EXPECT_TRUE(record.stored.empty());
     // The libraries never got to grow the link program's memory.
     EXPECT_LT(outcome.usage.peakMemoryKiB, 64 * 1024) << "KiB";
+    std::cout << c.fault << ": link program's peak " << outcome.usage.peakMemoryKiB << " KiB\n";
 }
 
 INSTANTIATE_TEST_SUITE_P(
