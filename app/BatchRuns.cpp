@@ -1,5 +1,6 @@
 #include "app/BatchRuns.h"
 
+#include "app/CalculatorRuns.h"
 #include "app/ExitStatus.h"
 #include "app/LinkMessages.h"
 #include "testdrive/LapSummary.h"
@@ -80,20 +81,6 @@ void ReportExportOutcome(const ExportOutcome &outcome, QTextStream &err)
     case Kind::NoProgram:
         throw CommandFailure(ExitScriptFailed, outcome.reason);
     }
-}
-
-ExitStatus StatusOfLinkFailure(LinkFailure failure)
-{
-    switch (failure) {
-    case LinkFailure::NoCalculator:
-        return ExitNoCalculator;
-    case LinkFailure::Refused:
-        return ExitRefused;
-    case LinkFailure::LinkBroken:
-    case LinkFailure::Cancelled:
-        break;
-    }
-    return ExitLinkBroken;
 }
 
 // The values of the track that no byte of the listing can hold, named by
@@ -229,6 +216,8 @@ int RunImport(const QString &file, const QString &folder, QTextStream &err)
 
 int RunSend(const Command &command, QTextStream &err)
 {
+    if (command.allSlots || !command.sendSlots.isEmpty())
+        return RunSendMany(command, err);
     return RunReported(err, [&] {
         QString path = command.file;
         if (path.isEmpty()) {
@@ -283,6 +272,10 @@ int RunWithoutWindow(const Command &command, QTextStream &out, QTextStream &err)
         return RunImport(command.file, command.folder, err);
     case RunMode::Send:
         return RunSend(command, err);
+    case RunMode::List:
+        return RunList(command, out, err);
+    case RunMode::Receive:
+        return RunReceive(command, err);
     case RunMode::Picture: // drawn by RunPicture, which needs the fonts of a GUI application
     case RunMode::Window:
         break;

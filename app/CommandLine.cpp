@@ -3,6 +3,7 @@
 #include "app/ExitStatus.h"
 
 #include "link/CalculatorLink.h"
+#include "packer/ProgramFile.h"
 #include "track/TrackValues.h"
 
 #include <QCommandLineParser>
@@ -50,8 +51,18 @@ const QCommandLineOption ZoomOption(QStringLiteral("zoom"),
 
 const QCommandLineOption SendOption(QStringLiteral("send"),
                                     QStringLiteral("Send the slot's .8xp of FOLDER, or the program file "
-                                                   "FILE.8xp, to the calculator on the link cable."),
-                                    QStringLiteral("SLOT|FILE.8xp"));
+                                                   "FILE.8xp, to the calculator on the link cable. More slots "
+                                                   "after the first (--send SLOT SLOT... [FOLDER]), or \"all\" "
+                                                   "(every slot whose .8xp is in FOLDER), go in one link session."),
+                                    QStringLiteral("SLOT|all|FILE.8xp"));
+const QCommandLineOption ListOption(QStringLiteral("list"),
+                                    QStringLiteral("List the calculator's programs: name, size, archived or in "
+                                                   "RAM, the track's title where one holds a track; then its free "
+                                                   "memory."));
+const QCommandLineOption ReceiveOption(QStringLiteral("receive"),
+                                       QStringLiteral("Write the calculator's program NAME as NAME.8xp in FOLDER, "
+                                                      "or with \"all\" every program on it that holds a track."),
+                                       QStringLiteral("NAME|all"));
 
 QString CableNames()
 {
@@ -63,7 +74,8 @@ QString CableNames()
 
 const QCommandLineOption CableOption(
     QStringLiteral("cable"),
-    QStringLiteral("The link cable of --send and of the window's \"Send\": %1 (default: usb, the USB cables "
+    QStringLiteral("The link cable of --send, --list, --receive and of the window's transfers: %1 (default: usb, "
+                   "the USB cables "
                    "and the TI-84 Plus's own port, probed; tie is the virtual link of an emulator).")
         .arg(CableNames()),
     QStringLiteral("NAME"));
@@ -82,7 +94,8 @@ struct Parser {
             "calculator program FILE.8xp (its track loaded, unsaved). The options work in FOLDER, by\n"
             "default the current folder; --picture writes FILE.png, named from where the program is started."));
         parser.addOptions({ExportOption, CheckOption, TicksOption, LapsOption, ImportOption, PictureOption,
-                           CalculatorOption, ElementsOption, ZoomOption, SendOption, CableOption});
+                           CalculatorOption, ElementsOption, ZoomOption, SendOption, ListOption, ReceiveOption,
+                           CableOption});
         parser.addPositionalArgument(QStringLiteral("FOLDER|FILE"),
                                      QStringLiteral("The folder, or the file to open."), QStringLiteral("[FOLDER|FILE]"));
     }
@@ -130,9 +143,12 @@ Command ParseCommandLine(const QStringList &arguments)
 
     const bool exporting = parser.isSet(ExportOption), checking = parser.isSet(CheckOption),
                importing = parser.isSet(ImportOption), picturing = parser.isSet(PictureOption),
-               sending = parser.isSet(SendOption);
-    if (int(exporting) + int(checking) + int(importing) + int(picturing) + int(sending) > 1)
-        return Usage(QStringLiteral("choose one of --export, --check, --import, --picture and --send"));
+               sending = parser.isSet(SendOption), listing = parser.isSet(ListOption),
+               receiving = parser.isSet(ReceiveOption);
+    if (int(exporting) + int(checking) + int(importing) + int(picturing) + int(sending) + int(listing)
+            + int(receiving)
+        > 1)
+        return Usage(QStringLiteral("choose one of --export, --check, --import, --picture, --send, --list and --receive"));
     for (const QCommandLineOption &option : {TicksOption, LapsOption})
         if (parser.isSet(option) && !checking)
             return Usage(QStringLiteral("--%1 goes with --check").arg(option.names().constFirst()));
@@ -140,13 +156,13 @@ Command ParseCommandLine(const QStringList &arguments)
         if (parser.isSet(option) && !picturing)
             return Usage(QStringLiteral("--%1 goes with --picture").arg(option.names().constFirst()));
     if (parser.isSet(CableOption) && (exporting || checking || importing || picturing))
-        return Usage(QStringLiteral("--cable goes with --send or the window"));
+        return Usage(QStringLiteral("--cable goes with --send, --list, --receive or the window"));
     const LinkCable *cable = LinkCableNamed(parser.value(CableOption).toStdString());
     if (parser.isSet(CableOption) && !cable)
         return Usage(QStringLiteral("\"%1\" is not a link cable (%2)").arg(parser.value(CableOption), CableNames()));
     for (const QCommandLineOption &option :
          {ExportOption, CheckOption, ImportOption, TicksOption, LapsOption, PictureOption, ZoomOption, SendOption,
-          CableOption})
+          ListOption, ReceiveOption, CableOption})
         if (parser.values(option).size() > 1)
             return Usage(QStringLiteral("--%1 is given more than once").arg(option.names().constFirst()));
     QStringList positional = parser.positionalArguments();
@@ -164,14 +180,44 @@ Command ParseCommandLine(const QStringList &arguments)
         if (!command.file.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive))
             return Usage(QStringLiteral("the picture file of --picture ends in .png, not \"%1\"").arg(command.file));
     }
+    if (listing) {
+        if (!positional.isEmpty())
+            return Usage(QStringLiteral("--list takes no folder or file, not \"%1\"").arg(positional.join(u' ')));
+        command.mode = RunMode::List;
+        return command;
+    }
+    // --send SLOT SLOT... [FOLDER]: the slots after the first, then the folder.
+    if (sending) {
+        const QString first = parser.value(SendOption);
+        const bool many = first != QStringLiteral("all") && TrackSlots().contains(first);
+        while (many && !positional.isEmpty() && TrackSlots().contains(positional.constFirst()))
+            command.sendSlots.append(positional.takeFirst());
+        if (!command.sendSlots.isEmpty()) {
+            command.sendSlots.prepend(first);
+            for (const QString &slot : command.sendSlots)
+                if (command.sendSlots.count(slot) > 1)
+                    return Usage(QStringLiteral("%1 is given more than once").arg(slot));
+        }
+    }
     if (positional.size() > 1)
         return Usage(QStringLiteral("one folder or file at most, not \"%1\"").arg(positional.join(u' ')));
     const QString rest = positional.value(0);
-    if (!exporting && !checking && !importing && !picturing && !sending) {
+    if (!exporting && !checking && !importing && !picturing && !sending && !receiving) {
         command.path = rest;
         return command;
     }
     command.folder = rest;
+    if (receiving) {
+        command.mode = RunMode::Receive;
+        command.program = parser.value(ReceiveOption);
+        // The name becomes a file name: only a calculator program's name is
+        // taken.
+        if (command.program != QStringLiteral("all") && !IsProgramName(command.program.toStdString()))
+            return Usage(QStringLiteral("\"%1\" is not a calculator program name (1 to 8 capital letters and "
+                                        "digits, a letter first) nor \"all\"")
+                             .arg(command.program));
+        return command;
+    }
     if (sending) {
         command.mode = RunMode::Send;
         const QString target = parser.value(SendOption);
@@ -179,6 +225,10 @@ Command ParseCommandLine(const QStringList &arguments)
             if (!rest.isEmpty())
                 return Usage(QStringLiteral("--send FILE.8xp takes no folder"));
             command.file = target;
+            return command;
+        }
+        if (target == QStringLiteral("all")) {
+            command.allSlots = true;
             return command;
         }
         command.slot = target;
@@ -230,6 +280,7 @@ QString CommandLineHelp()
 {
     Parser p;
     return p.parser.helpText() +
-           QStringLiteral("\nExit statuses of --export, --check, --import, --picture and --send, and of the window:\n") +
+           QStringLiteral("\nExit statuses of --export, --check, --import, --picture, --send, --list and --receive, "
+                          "and of the window:\n") +
            ExitStatusHelp();
 }

@@ -16,11 +16,15 @@
 //   vellomar --picture SLOT FILE.png [FOLDER] [--calculator] [--elements] [--zoom N]
 //                                               the map as a picture file
 //   vellomar --send SLOT [FOLDER] [--cable NAME]  the slot's program file to the calculator
+//   vellomar --send SLOT SLOT... [FOLDER]         several slots' program files, in one link session
+//   vellomar --send all [FOLDER]                  every slot's program file of the folder, in one session
 //   vellomar --send FILE.8xp [--cable NAME]       a program file to the calculator
+//   vellomar --list [--cable NAME]                the calculator's programs and its free memory
+//   vellomar --receive NAME|all [FOLDER]          a program (every track program) from the calculator
 //   vellomar --cable NAME ...                   the window, sending over that cable
 
 // What the program runs: the window, or one job without it.
-enum class RunMode { Window, Export, Check, Import, Picture, Send, Help, Version, Usage };
+enum class RunMode { Window, Export, Check, Import, Picture, Send, List, Receive, Help, Version, Usage };
 
 inline constexpr int64_t DefaultCheckTicks = 10000;
 // Half a minute of driving or so on today's machines (ten million ticks take
@@ -34,6 +38,9 @@ struct Command {
     RunMode mode = RunMode::Window;
     QString path;   // Window: the folder or file to open, or empty
     QString slot;   // Export, Check, Picture, Send of a slot
+    QStringList sendSlots; // Send of several slots (or of every slot of the folder, with allSlots)
+    bool allSlots = false;
+    QString program; // Receive: the calculator program's name, or "all"
     QString file;   // Import, Send of a file: the program file; Picture: the picture file
     QString folder; // Export, Check, Import, Picture, Send of a slot: the track folder, empty for the current one
     int64_t ticks = DefaultCheckTicks;
@@ -41,7 +48,7 @@ struct Command {
     bool calculator = false; // Picture: the calculator view
     bool elements = false;   // Picture: the element overlay over the map
     int zoom = 1;            // Picture: screen pixels a map pixel, each way
-    const LinkCable *cable = nullptr; // Send, Window: the link cable named, null for the default (the USB cables, probed)
+    const LinkCable *cable = nullptr; // Send, List, Receive, Window: the link cable named, null for the default (the USB cables, probed)
     QString error;  // Usage: what is wrong
 };
 

@@ -2,6 +2,22 @@
 
 #include "track/TrackProgram.h"
 
+ExitStatus StatusOfLinkFailure(LinkFailure failure) noexcept
+{
+    switch (failure) {
+    case LinkFailure::NoCalculator:
+        return ExitNoCalculator;
+    case LinkFailure::Refused:
+        return ExitRefused;
+    case LinkFailure::NoSuchProgram:
+        return ExitNoSuchProgram;
+    case LinkFailure::LinkBroken:
+    case LinkFailure::Cancelled:
+        break;
+    }
+    return ExitLinkBroken;
+}
+
 ExitStatus StatusOf(const std::exception &failure) noexcept
 {
     if (const auto *program = dynamic_cast<const TrackProgramError *>(&failure))

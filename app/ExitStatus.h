@@ -1,5 +1,6 @@
 #pragma once
 
+#include "link/CalculatorLink.h"
 #include "platform/EditorError.h"
 
 #include <QString>
@@ -21,6 +22,7 @@ enum ExitStatus : int {
     ExitNoCalculator = 10, // no link cable or no calculator found
     ExitRefused = 11,      // the calculator refused the program
     ExitLinkBroken = 12,   // the link broke or timed out
+    ExitNoSuchProgram = 13, // the calculator has no program of the name asked for
 };
 
 // Each status and what it means, in order: --help is written from this
@@ -34,17 +36,20 @@ inline constexpr ExitStatusMeaning ExitStatusTable[] = {
     {ExitOtherFailure, "any other failure"},
     {ExitUsage, "the command line is wrong (an unknown option, a slot that is none of the 36)"},
     {ExitInput, "the folder, the track file or the program file cannot be read (or the track does not load)"},
-    {ExitOutput, "the listing, the track file or the picture cannot be written"},
+    {ExitOutput, "the listing, the track file, the picture or a received program file cannot be written"},
     {ExitNoScript, "asm.bat is not found (in FOLDER, on PATH, installed) or does not start"},
     {ExitScriptFailed, "asm.bat fails, runs past its time limit, or leaves no new and whole program file of the "
                        "track (its own messages come first)"},
-    {ExitNotATrack, "the program file holds no exported track (another type, another size, no program file)"},
+    {ExitNotATrack, "the program file holds no exported track (another type, another size, no program file), or "
+                    "the program received holds none"},
     {ExitTooFewLaps, "--check --laps N: the car did not complete N laps in order"},
     {ExitNoDisplay, "the window finds no display to open on"},
-    {ExitNoCalculator, "--send: no link cable or no calculator found (none answers)"},
-    {ExitRefused, "--send: the calculator refused the program (its memory full, a program of that name it will "
+    {ExitNoCalculator, "--send, --list, --receive: no link cable or no calculator found (none answers)"},
+    {ExitRefused, "--send: the calculator refused a program (its memory full, a program of that name it will "
                   "not replace)"},
-    {ExitLinkBroken, "--send: the link broke or the calculator stopped answering in the middle"},
+    {ExitLinkBroken, "--send, --list, --receive: the link broke, the calculator answered what no calculator "
+                     "sends, or it stopped answering in the middle"},
+    {ExitNoSuchProgram, "--receive NAME: the calculator has no program of that name"},
 };
 
 // A failure of a run without a window: the message for the user and the
@@ -67,6 +72,9 @@ private:
 // ExitInput or ExitNotATrack for a program file not taken as a track (by its
 // kind), else ExitOtherFailure.
 ExitStatus StatusOf(const std::exception &failure) noexcept;
+
+// The status a failed transfer with the calculator ends the program with.
+ExitStatus StatusOfLinkFailure(LinkFailure failure) noexcept;
 
 // The lines of --help that list the exit statuses, from ExitStatusTable.
 QString ExitStatusHelp();

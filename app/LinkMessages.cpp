@@ -41,6 +41,16 @@ QString Packet(PacketFault packet)
         return QStringLiteral("a repeated acknowledgement");
     case PacketFault::RepeatedClearToSend:
         return QStringLiteral("a repeated clear-to-send");
+    case PacketFault::BadChecksum:
+        return QStringLiteral("a data packet with a wrong checksum");
+    case PacketFault::Unexpected:
+        return QStringLiteral("a packet that does not belong there");
+    case PacketFault::OtherVariable:
+        return QStringLiteral("another variable than the one asked for");
+    case PacketFault::SizeMismatch:
+        return QStringLiteral("data of another size than announced");
+    case PacketFault::TooManyEntries:
+        return QStringLiteral("a listing longer than any calculator holds");
     case PacketFault::Malformed:
     case PacketFault::None:
         break;
@@ -74,8 +84,8 @@ QString LinkFailureText(const LinkProblem &problem)
     case LinkFault::NoEmulator:
         return QStringLiteral("no emulator is connected to the virtual link. ") + Hint(problem.hint);
     case LinkFault::CableWontOpen:
-        return QStringLiteral("the link cable does not open (%1). Check that the user may use it (see the README) "
-                              "and that no other program uses it, then try again.")
+        return QStringLiteral("the link cable does not open (%1). Check that the user may use it (see "
+                              "/usr/share/doc/vellomar/README.md) and that no other program uses it, then try again.")
             .arg(Library(problem));
     case LinkFault::NoAnswer:
         return QStringLiteral("the calculator does not answer (%1). %2 %3")
@@ -122,6 +132,48 @@ QString LinkFailureText(const LinkProblem &problem)
         return QStringLiteral("not enough memory to prepare sending %1.").arg(name);
     case LinkFault::Cancelled:
         return QStringLiteral("sending %1 was cancelled. %2").arg(name, untouched);
+    case LinkFault::NoSuchProgram:
+        return QStringLiteral("the calculator has no program %1").arg(name);
+    case LinkFault::CalculatorSilent:
+        return QStringLiteral("the calculator has not answered for %1 seconds: sending %2 was given up. %3 %4")
+            .arg(problem.code)
+            .arg(name, untouched, restart);
     }
     return unreadable + QStringLiteral(". ") + restart;
+}
+
+QString TransferFailureText(const LinkProblem &problem, const QString &doing)
+{
+    const QString nothing = QStringLiteral("Nothing was written.");
+    const QString restart =
+        QStringLiteral("Switch the calculator off and on (or restart the emulator), check the cable and try again.");
+    const QString detail = problem.detail.empty() ? QString() : QStringLiteral(": ") + Text(problem.detail);
+    switch (problem.fault) {
+    case LinkFault::BadPacket:
+        return QStringLiteral("the calculator answered what no calculator sends while %1 (%2%3). %4 %5")
+            .arg(doing, Packet(problem.packet), detail, nothing, restart);
+    case LinkFault::LinkBroke:
+        return QStringLiteral("the link with the calculator broke while %1 (%2). %3 %4")
+            .arg(doing, problem.detail.empty() ? Library(problem) : Text(problem.detail), nothing, restart);
+    case LinkFault::CalculatorSilent:
+    case LinkFault::HelperSilent:
+        return QStringLiteral("the calculator stopped answering while %1: nothing came for %2 seconds. %3 %4")
+            .arg(doing)
+            .arg(problem.code)
+            .arg(nothing, restart);
+    case LinkFault::HelperCrashed:
+        return QStringLiteral("the link program stopped (signal %1) while %2. %3 %4")
+            .arg(problem.code)
+            .arg(doing, nothing, restart);
+    case LinkFault::HelperNoOutcome:
+    case LinkFault::HelperGarbled:
+        return QStringLiteral("the link program stopped without saying how it went while %1. %2 %3")
+            .arg(doing, nothing, restart);
+    case LinkFault::Cancelled:
+        return QStringLiteral("%1 was cancelled. %2").arg(doing, nothing);
+    case LinkFault::NoAnswer:
+        return QStringLiteral("no calculator answers. ") + Hint(problem.hint);
+    default:
+        return LinkFailureText(problem);
+    }
 }

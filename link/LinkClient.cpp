@@ -4,6 +4,7 @@
 #include "link/CalculatorLink.h"
 
 #include "link/LinkPipe.h"
+#include "link/LinkRequest.h"
 #include "link/TiLink.h"
 
 #include <algorithm>
@@ -91,18 +92,6 @@ LinkProblem Problem(LinkFault fault, int code = 0, std::string detail = {})
     problem.code = code;
     problem.detail = std::move(detail);
     return problem;
-}
-
-[[noreturn]] void Fail(LinkFault fault, const ProtectedProgram &program, const LinkCable &cable, int code = 0,
-                       std::string detail = {})
-{
-    LinkProblem problem;
-    problem.fault = fault;
-    problem.program = program.name;
-    problem.code = code;
-    problem.detail = std::move(detail);
-    problem.hint = cable.hint;
-    throw LinkError(std::move(problem));
 }
 
 // The link's program, started with the child's end of a socket pair on
@@ -258,41 +247,50 @@ LinkProgramUsage LastLinkProgramUsage()
     return lastUsage;
 }
 
-SendReport SendProgram(const ProtectedProgram &program, const SendOptions &options)
+namespace {
+
+struct RequestOutcome {
+    std::optional<LinkProblem> problem; // none: the frames gave the outcome
+};
+
+} // namespace
+
+void RunLinkRequest(const std::string &requestFrame, const LinkRequestOptions &options,
+                    const std::function<FrameAnswer(const linkpipe::Frame &frame)> &onFrame)
 {
     lastUsage = {};
     const LinkCable &cable = options.cable ? *options.cable : DefaultLinkCable();
+    auto fail = [&](LinkProblem problem) {
+        if (problem.program.empty())
+            problem.program = options.program;
+        if (problem.fault != LinkFault::BadPacket)
+            problem.packet = PacketFault::None;
+        problem.hint = cable.hint;
+        throw LinkError(std::move(problem));
+    };
     const std::string path = LinkProgramPath();
     if (path.empty())
-        Fail(LinkFault::HelperMissing, program, cable, 0, ProgramName);
-
-    linkpipe::SendRequest request;
-    request.candidates = cable.candidates;
-    request.probed = cable.probed;
-    request.hint = cable.hint;
-    request.timeoutTenths = std::max(1u, std::min(options.timeoutTenths, 600u));
-    request.name = program.name;
-    request.bytes = program.bytes;
+        fail(Problem(LinkFault::HelperMissing, 0, ProgramName));
 
     LinkChild child(path);
     if (!child.started())
-        Fail(LinkFault::HelperMissing, program, cable, child.error(), path);
+        fail(Problem(LinkFault::HelperMissing, child.error(), path));
     // A program gone before it read the request says so when it is waited for.
-    linkpipe::WriteAll(child.socket(), linkpipe::Encode(request));
+    linkpipe::WriteAll(child.socket(), requestFrame);
 
     linkpipe::FrameStream stream;
-    std::optional<SendReport> report;
+    bool done = false;
     std::optional<LinkProblem> problem;
     auto lastWord = Clock::now();
     std::optional<Clock::time_point> cancelledAt;
     bool ended = false; // the socket's end: the program closed it, or died
-    while (!report && !problem && !ended) {
+    while (!done && !problem && !ended) {
         const auto now = Clock::now();
         if (options.cancel && options.cancel->load() && !cancelledAt) {
             cancelledAt = now;
             linkpipe::WriteAll(child.socket(), linkpipe::FrameWriter(linkpipe::Kind::Cancel).frame());
         }
-        if (cancelledAt && now - *cancelledAt > CancelGrace + std::chrono::milliseconds(100 * request.timeoutTenths)) {
+        if (cancelledAt && now - *cancelledAt > options.cancelGrace) {
             child.kill();
             problem = Problem(LinkFault::Cancelled);
             break;
@@ -319,30 +317,13 @@ SendReport SendProgram(const ProtectedProgram &program, const SendOptions &optio
         }
         lastWord = Clock::now();
         stream.feed(buffer, std::size_t(got));
-        while (!report && !problem) {
+        while (!done && !problem) {
             const auto frame = stream.next();
             if (!frame)
                 break;
             switch (frame->kind) {
-            case linkpipe::Kind::Progress: {
-                std::size_t sent = 0, total = 0;
-                if (!linkpipe::DecodeProgress(frame->payload, sent, total)) {
-                    problem = Problem(LinkFault::HelperGarbled);
-                } else if (options.progress) {
-                    options.progress(sent, total);
-                }
-                break;
-            }
             case linkpipe::Kind::Heard:
                 break;
-            case linkpipe::Kind::Sent: {
-                SendReport sent;
-                if (linkpipe::DecodeSent(frame->payload, sent.calculator, sent.bytes))
-                    report = sent;
-                else
-                    problem = Problem(LinkFault::HelperGarbled);
-                break;
-            }
             case linkpipe::Kind::Failed:
                 if (auto failed = linkpipe::DecodeProblem(frame->payload))
                     problem = std::move(failed);
@@ -350,12 +331,24 @@ SendReport SendProgram(const ProtectedProgram &program, const SendOptions &optio
                     problem = Problem(LinkFault::HelperGarbled);
                 break;
             case linkpipe::Kind::SendRequest:
+            case linkpipe::Kind::TransferRequest:
             case linkpipe::Kind::Cancel:
                 problem = Problem(LinkFault::HelperGarbled);
                 break;
+            default:
+                switch (onFrame(*frame)) {
+                case FrameAnswer::More:
+                    break;
+                case FrameAnswer::Outcome:
+                    done = true;
+                    break;
+                case FrameAnswer::Garbled:
+                    problem = Problem(LinkFault::HelperGarbled);
+                    break;
+                }
             }
         }
-        if (stream.broken() && !report && !problem)
+        if (stream.broken() && !done && !problem)
             problem = Problem(LinkFault::HelperGarbled);
     }
     child.closeSocket();
@@ -364,7 +357,9 @@ SendReport SendProgram(const ProtectedProgram &program, const SendOptions &optio
     if (WIFSIGNALED(status) && std::any_of(cable.candidates.begin(), cable.candidates.end(),
                                            [](const CableCandidate &c) { return c.cable == VirtualLinkCable; }))
         DropLeftOverVirtualLink();
-    if (!report && !problem) {
+    if (done)
+        return;
+    if (!problem) {
         // The program ended without an outcome.
         if (cancelledAt)
             problem = Problem(LinkFault::Cancelled);
@@ -375,14 +370,48 @@ SendReport SendProgram(const ProtectedProgram &program, const SendOptions &optio
         else
             problem = Problem(LinkFault::HelperNoOutcome, WIFEXITED(status) ? WEXITSTATUS(status) : -1);
     }
-    if (report) {
-        report->usage = lastUsage;
-        return *report;
-    }
-    if (problem->program.empty())
-        problem->program = program.name;
-    if (problem->fault != LinkFault::BadPacket)
-        problem->packet = PacketFault::None;
-    problem->hint = cable.hint;
-    throw LinkError(std::move(*problem));
+    fail(std::move(*problem));
+}
+
+SendReport SendProgram(const ProtectedProgram &program, const SendOptions &options)
+{
+    const LinkCable &cable = options.cable ? *options.cable : DefaultLinkCable();
+    linkpipe::SendRequest request;
+    request.candidates = cable.candidates;
+    request.probed = cable.probed;
+    request.hint = cable.hint;
+    request.timeoutTenths = std::max(1u, std::min(options.timeoutTenths, 600u));
+    request.name = program.name;
+    request.bytes = program.bytes;
+
+    LinkRequestOptions run;
+    run.cable = &cable;
+    run.program = program.name;
+    run.cancel = options.cancel;
+    run.silenceLimit = options.silenceLimit;
+    run.cancelGrace = CancelGrace + std::chrono::milliseconds(100 * request.timeoutTenths);
+    std::optional<SendReport> report;
+    RunLinkRequest(linkpipe::Encode(request), run, [&](const linkpipe::Frame &frame) {
+        switch (frame.kind) {
+        case linkpipe::Kind::Progress: {
+            std::size_t sent = 0, total = 0;
+            if (!linkpipe::DecodeProgress(frame.payload, sent, total))
+                return FrameAnswer::Garbled;
+            if (options.progress)
+                options.progress(sent, total);
+            return FrameAnswer::More;
+        }
+        case linkpipe::Kind::Sent: {
+            SendReport sent;
+            if (!linkpipe::DecodeSent(frame.payload, sent.calculator, sent.bytes))
+                return FrameAnswer::Garbled;
+            report = sent;
+            return FrameAnswer::Outcome;
+        }
+        default:
+            return FrameAnswer::Garbled;
+        }
+    });
+    report->usage = lastUsage;
+    return *report;
 }

@@ -37,6 +37,11 @@ bool KnownKind(std::uint8_t kind)
     case Kind::Heard:
     case Kind::Sent:
     case Kind::Failed:
+    case Kind::TransferRequest:
+    case Kind::Listing:
+    case Kind::Variable:
+    case Kind::SentOne:
+    case Kind::Done:
         return true;
     }
     return false;
@@ -228,7 +233,7 @@ std::optional<LinkProblem> DecodeProblem(std::string_view payload)
     reader.text(problem.detail, MostDetail);
     reader.number(packet);
     reader.number(hint);
-    if (!reader.atEnd() || fault > std::uint32_t(LinkFault::Cancelled) || packet > std::uint32_t(PacketFault::Malformed)
+    if (!reader.atEnd() || fault > std::uint32_t(LinkFault::CalculatorSilent) || packet > std::uint32_t(PacketFault::TooManyEntries)
         || hint > std::uint32_t(CableHint::StartEmulator))
         return std::nullopt;
     problem.fault = LinkFault(fault);
@@ -236,6 +241,171 @@ std::optional<LinkProblem> DecodeProblem(std::string_view payload)
     problem.packet = PacketFault(packet);
     problem.hint = CableHint(hint);
     return problem;
+}
+
+namespace {
+
+void PutCandidates(FrameWriter &writer, const std::vector<CableCandidate> &candidates, bool probed, CableHint hint)
+{
+    writer.number(std::uint32_t(candidates.size()));
+    for (const CableCandidate &candidate : candidates)
+        writer.number(std::uint32_t(candidate.cable)).number(std::uint32_t(candidate.port)).number(std::uint32_t(candidate.calculator));
+    writer.number(probed ? 1 : 0).number(std::uint32_t(hint));
+}
+
+bool GetCandidates(FrameReader &reader, std::vector<CableCandidate> &candidates, bool &probed, CableHint &hint)
+{
+    std::uint32_t count = 0;
+    if (!reader.number(count) || count > MostCandidates)
+        return false;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        std::uint32_t cable = 0, port = 0, calculator = 0;
+        reader.number(cable);
+        reader.number(port);
+        reader.number(calculator);
+        candidates.push_back({int(cable), int(port), int(calculator)});
+    }
+    std::uint32_t probe = 0, hinted = 0;
+    reader.number(probe);
+    reader.number(hinted);
+    probed = probe != 0;
+    hint = CableHint(hinted);
+    return reader.ok() && probe <= 1 && hinted <= std::uint32_t(CableHint::StartEmulator);
+}
+
+std::string Bytes(const std::vector<std::uint8_t> &bytes)
+{
+    return std::string(bytes.begin(), bytes.end());
+}
+
+} // namespace
+
+std::string Encode(const TransferRequest &request)
+{
+    FrameWriter writer(Kind::TransferRequest);
+    PutCandidates(writer, request.candidates, request.probed, request.hint);
+    writer.number(request.silenceMs).number(std::uint32_t(request.operation)).text(request.name);
+    writer.number(std::uint32_t(request.programs.size()));
+    for (const TransferRequest::Program &program : request.programs)
+        writer.text(program.name).text(Bytes(program.bytes));
+    return writer.frame();
+}
+
+std::optional<TransferRequest> DecodeTransferRequest(std::string_view payload)
+{
+    FrameReader reader(payload);
+    TransferRequest request;
+    if (!GetCandidates(reader, request.candidates, request.probed, request.hint))
+        return std::nullopt;
+    std::uint32_t operation = 0, count = 0;
+    reader.number(request.silenceMs);
+    reader.number(operation);
+    reader.text(request.name, 8);
+    reader.number(count);
+    if (!reader.ok() || operation < 1 || operation > 3 || count > MostPrograms)
+        return std::nullopt;
+    request.operation = Operation(operation);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        TransferRequest::Program program;
+        std::string bytes;
+        reader.text(program.name, 8);
+        reader.text(bytes, MostProgramBytes);
+        program.bytes.assign(bytes.begin(), bytes.end());
+        request.programs.push_back(std::move(program));
+    }
+    if (!reader.atEnd())
+        return std::nullopt;
+    return request;
+}
+
+std::string EncodeListing(const CalculatorContents &contents)
+{
+    FrameWriter writer(Kind::Listing);
+    writer.text(contents.calculator);
+    writer.number(contents.freeRam ? 1 : 0).number(contents.freeRam.value_or(0));
+    writer.number(contents.freeArchive ? 1 : 0).number(contents.freeArchive.value_or(0));
+    writer.number(std::uint32_t(contents.variables.size()));
+    for (const CalculatorVariable &variable : contents.variables)
+        writer.text(variable.name).number(variable.type).number(variable.size).number(variable.archived ? 1 : 0);
+    return writer.frame();
+}
+
+std::optional<CalculatorContents> DecodeListing(std::string_view payload)
+{
+    FrameReader reader(payload);
+    CalculatorContents contents;
+    std::uint32_t hasRam = 0, ram = 0, hasArchive = 0, archive = 0, count = 0;
+    reader.text(contents.calculator, MostName);
+    reader.number(hasRam);
+    reader.number(ram);
+    reader.number(hasArchive);
+    reader.number(archive);
+    reader.number(count);
+    if (!reader.ok() || count > MaxListedVariables)
+        return std::nullopt;
+    if (hasRam)
+        contents.freeRam = ram;
+    if (hasArchive)
+        contents.freeArchive = archive;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        CalculatorVariable variable;
+        std::uint32_t type = 0, archived = 0;
+        reader.text(variable.name, 8);
+        reader.number(type);
+        reader.number(variable.size);
+        reader.number(archived);
+        if (type > 255)
+            return std::nullopt;
+        variable.type = std::uint8_t(type);
+        variable.archived = archived != 0;
+        contents.variables.push_back(std::move(variable));
+    }
+    if (!reader.atEnd())
+        return std::nullopt;
+    return contents;
+}
+
+std::string EncodeVariable(std::size_t index, const std::vector<std::uint8_t> &data)
+{
+    return FrameWriter(Kind::Variable).number(std::uint32_t(index)).text(Bytes(data)).frame();
+}
+
+bool DecodeVariable(std::string_view payload, std::size_t &index, std::vector<std::uint8_t> &data)
+{
+    FrameReader reader(payload);
+    std::uint32_t at = 0;
+    std::string bytes;
+    reader.number(at);
+    reader.text(bytes, MostProgramBytes + 2);
+    index = at;
+    data.assign(bytes.begin(), bytes.end());
+    return reader.atEnd();
+}
+
+std::string EncodeSentOne(std::size_t index)
+{
+    return FrameWriter(Kind::SentOne).number(std::uint32_t(index)).frame();
+}
+
+bool DecodeSentOne(std::string_view payload, std::size_t &index)
+{
+    FrameReader reader(payload);
+    std::uint32_t at = 0;
+    reader.number(at);
+    index = at;
+    return reader.atEnd();
+}
+
+std::string EncodeDone(std::string_view calculator)
+{
+    return FrameWriter(Kind::Done).text(calculator).frame();
+}
+
+bool DecodeDone(std::string_view payload, std::string &calculator)
+{
+    FrameReader reader(payload);
+    reader.text(calculator, MostName);
+    return reader.atEnd();
 }
 
 } // namespace linkpipe

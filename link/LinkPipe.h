@@ -1,5 +1,6 @@
 #pragma once
 
+#include "link/CalculatorVariable.h"
 #include "link/LinkCable.h"
 #include "link/LinkProblem.h"
 
@@ -33,6 +34,12 @@ enum class Kind : std::uint8_t {
     Heard = 'H',    // the calculator answered something (the silence watch)
     Sent = 'D',     // the send's report: the calculator's model, the bytes
     Failed = 'F',   // a LinkProblem
+    // Listing, receiving and sending several in one session.
+    TransferRequest = 'T', // the editor's
+    Listing = 'L',         // the calculator's variables and free memory
+    Variable = 'V',        // one listed variable's data
+    SentOne = 'N',         // one of several programs was taken
+    Done = 'K',            // the transfer's end: the calculator's model
 };
 
 constexpr std::size_t MostFrameBytes = std::size_t(1) << 20;
@@ -110,5 +117,46 @@ bool DecodeSent(std::string_view payload, std::string &calculator, std::size_t &
 
 std::string Encode(const LinkProblem &problem);
 std::optional<LinkProblem> DecodeProblem(std::string_view payload);
+
+// What one session does.
+enum class Operation : std::uint8_t {
+    List = 1,     // the listing, then the data of every program the size of a track's program
+    Receive = 2,  // the listing, then the data of the program `name`, or of every program the size of a track's
+    SendMany = 3, // each of `programs`, in order, until one is refused
+};
+
+struct TransferRequest {
+    std::vector<CableCandidate> candidates;
+    bool probed = false;
+    CableHint hint = CableHint::PlugIn;
+    std::uint32_t silenceMs = 3000; // how long the calculator may send no byte, on the clock
+    Operation operation = Operation::List;
+    std::string name;
+    struct Program {
+        std::string name;
+        std::vector<std::uint8_t> bytes; // without the size word
+    };
+    std::vector<Program> programs;
+};
+
+// The most programs one session sends.
+constexpr std::size_t MostPrograms = 64;
+
+std::string Encode(const TransferRequest &request);
+std::optional<TransferRequest> DecodeTransferRequest(std::string_view payload);
+
+std::string EncodeListing(const CalculatorContents &contents);
+std::optional<CalculatorContents> DecodeListing(std::string_view payload);
+
+// A variable's data (its size word first for a program), by its place in
+// the listing.
+std::string EncodeVariable(std::size_t index, const std::vector<std::uint8_t> &data);
+bool DecodeVariable(std::string_view payload, std::size_t &index, std::vector<std::uint8_t> &data);
+
+std::string EncodeSentOne(std::size_t index);
+bool DecodeSentOne(std::string_view payload, std::size_t &index);
+
+std::string EncodeDone(std::string_view calculator);
+bool DecodeDone(std::string_view payload, std::string &calculator);
 
 } // namespace linkpipe

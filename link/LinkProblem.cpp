@@ -19,6 +19,9 @@ LinkFailure FailureOf(LinkFault fault)
         return LinkFailure::Refused;
     case LinkFault::Cancelled:
         return LinkFailure::Cancelled;
+    case LinkFault::NoSuchProgram:
+        return LinkFailure::NoSuchProgram;
+    case LinkFault::CalculatorSilent:
     case LinkFault::LinkBroke:
     case LinkFault::BadPacket:
     case LinkFault::HelperCrashed:

@@ -13,6 +13,7 @@ enum class LinkFailure {
     Refused,      // the calculator refused the program (memory full, will not replace it)
     LinkBroken,   // the link broke, went silent or answered what it never sends
     Cancelled,    // the user cancelled
+    NoSuchProgram, // the calculator has no program of the name asked for
 };
 
 // What a user is told to try when nothing answers on a cable.
@@ -34,6 +35,11 @@ enum class PacketFault : std::uint8_t {
     RepeatedAcknowledge, // an acknowledgement where nothing waits for one
     RepeatedClearToSend, // a clear-to-send where the exchange allows none
     Malformed,           // a packet whose sizes do not fit its type
+    BadChecksum,         // a data packet whose sum is not its bytes'
+    Unexpected,          // a packet of a kind that does not belong where it came
+    OtherVariable,       // an answer naming another variable, or another type, than the one asked for
+    SizeMismatch,        // data of another size than announced and listed, or a size word that does not count it
+    TooManyEntries,      // a listing longer than any calculator holds
 };
 
 enum class LinkFault : std::uint8_t {
@@ -61,6 +67,9 @@ enum class LinkFault : std::uint8_t {
     OutOfMemory,     // no memory to prepare the transfer
     // The user.
     Cancelled,
+    // Receiving.
+    NoSuchProgram,    // the calculator has no such program (program: its name)
+    CalculatorSilent, // no byte from the calculator for the silence limit, on the clock (code: seconds)
 };
 
 struct LinkProblem {

@@ -62,9 +62,11 @@ bool IsProgramName(std::string_view name)
 
 namespace {
 
-[[noreturn]] void CannotWrite(const std::string &path, const std::string &why)
+// `why` names the system's error where there is one (SystemError), which
+// the failure keeps as its number.
+[[noreturn]] void CannotWrite(const std::string &path, const std::string &why, int error = 0)
 {
-    throw ProgramWriteFailure("cannot write " + path + ": " + why);
+    throw ProgramWriteFailure("cannot write " + path + ": " + why, error);
 }
 
 std::string SystemError(const char *what)
@@ -161,8 +163,10 @@ void WriteProtectedProgram(const std::string &path, const std::string &name, std
     // removes the temporary file, so nothing cut ever bears the name.
     const std::string partial = path + "." + std::to_string(getpid()) + ".part";
     const int fd = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0)
-        CannotWrite(path, SystemError("cannot create it"));
+    if (fd < 0) {
+        const int error = errno;
+        CannotWrite(path, SystemError("cannot create it"), error);
+    }
     struct Partial {
         const std::string &name;
         bool done = false;
@@ -173,13 +177,18 @@ void WriteProtectedProgram(const std::string &path, const std::string &name, std
         }
     } cleanUp{partial};
     const bool written = WriteAll(fd, file);
+    int failed = written ? 0 : errno;
     std::string failure = written ? std::string() : SystemError("the bytes cannot all be written");
-    if (failure.empty() && ::fsync(fd) != 0)
+    if (failure.empty() && ::fsync(fd) != 0) {
+        failed = errno;
         failure = SystemError("the bytes cannot be synced to the disk");
-    if (::close(fd) != 0 && failure.empty())
+    }
+    if (::close(fd) != 0 && failure.empty()) {
+        failed = errno;
         failure = SystemError("the file cannot be closed");
+    }
     if (!failure.empty())
-        CannotWrite(path, failure);
+        CannotWrite(path, failure, failed);
     bool same = false;
     try {
         same = ReadFileBytes(partial) == file;
@@ -188,8 +197,10 @@ void WriteProtectedProgram(const std::string &path, const std::string &name, std
     }
     if (!same)
         CannotWrite(path, "the written file reads back different");
-    if (::rename(partial.c_str(), path.c_str()) != 0)
-        CannotWrite(path, SystemError("it cannot take its name"));
+    if (::rename(partial.c_str(), path.c_str()) != 0) {
+        const int error = errno;
+        CannotWrite(path, SystemError("it cannot take its name"), error);
+    }
     cleanUp.done = true;
     // From here the new file bears the name: a failure is no longer one that
     // leaves the earlier file.

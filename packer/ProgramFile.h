@@ -39,7 +39,12 @@ inline constexpr std::size_t ProgramSizeWordBytes = 2;
 // earlier file is as it was). The message names the file and says why.
 class ProgramWriteFailure : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    ProgramWriteFailure(const std::string &message, int error) : std::runtime_error(message), m_error(error) {}
+    // The system's error number behind it (ENOSPC for a full disk), or 0.
+    int error() const noexcept { return m_error; }
+
+private:
+    int m_error;
 };
 
 // The new program file bears its name, whole and synced, but its folder could

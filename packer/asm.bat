@@ -1,14 +1,17 @@
-#!/bin/bash
+#!/bin/sh
 # asm.bat SLOT - turns the listing SLOT.asm of the current folder into SLOT.8xp,
 # the calculator's protected program named SLOT. The editor's export starts it
 # after writing the listing; it can be run by hand as well.
 #
-# Tools: vellomar-pack (beside this script, else on PATH) and the Z80
-# assembler of Debian's binutils-z80 (on PATH). Problems go to stderr and end
-# the script with a non-zero status. SLOT.8xp is written beside the old one
-# and renamed into place only when whole, so a failure leaves the last good
-# program file as it was (the editor's export tells it from a new one by its
-# time).
+# The work is vellomar-pack's (beside this script, else on PATH): it checks
+# the listing, runs the Z80 assembler and objcopy of Debian's binutils-z80
+# (on PATH) under limits of processor time, memory and file size, and packs
+# the program. Problems go to stderr and end the script with a non-zero
+# status: 1 for a refused listing or a failed step, 2 for a wrong command
+# line, 74 for a full disk, 75 for a program file in place whose folder could
+# not be synced. SLOT.8xp is written beside the old one and renamed into
+# place only when whole, so a failure leaves the last good program file as
+# it was (the editor's export tells it from a new one by its time).
 set -eu
 
 fail() {
@@ -23,52 +26,14 @@ case $slot in
     '' | *[!0123456789$upper]* | [!$upper]*) fail "\"$slot\" is not a calculator program name" ;;
 esac
 [ ${#slot} -le 8 ] || fail "\"$slot\" is longer than a calculator program name (8 characters)"
-listing=$slot.asm
-program=$slot.8xp
+[ -r "$slot.asm" ] || fail "cannot read $slot.asm"
 
-# Nothing the tools write may grow past 2 MiB (2048 blocks of 1024 bytes,
-# bash's unit): far more than any program file and its steps need, far less
-# than a disk. A limit already lower stays.
-ulimit -f 2048 2>/dev/null || :
-
-work=
-finish() {
-    status=$?
-    # A work folder that cannot be removed is worth a warning, not the loss
-    # of a program file written whole.
-    if [ -n "$work" ] && ! rm -rf "$work"; then
-        echo "asm.bat: warning: cannot remove the work folder $work" >&2
-    fi
-    exit "$status"
-}
-trap finish EXIT
-trap 'exit 1' HUP INT TERM
-
-here=$(CDPATH='' cd -- "$(dirname -- "$0")" && pwd)
+case $0 in
+    */*) here=${0%/*} ;;
+    *) here=. ;;
+esac
 if [ -x "$here/vellomar-pack" ]; then
-    pack=$here/vellomar-pack
-elif pack=$(command -v vellomar-pack); then
-    :
-else
-    fail "vellomar-pack not found beside asm.bat ($here) nor on PATH"
+    exec "$here/vellomar-pack" build "$slot"
 fi
-for tool in z80-unknown-coff-as z80-unknown-coff-objcopy; do
-    command -v "$tool" >/dev/null 2>&1 ||
-        fail "$tool not found on PATH (it comes with Debian's package binutils-z80)"
-done
-[ -r "$listing" ] || fail "cannot read $listing"
-work=$(mktemp -d)
-
-# The listing is read once, so an export running meanwhile cannot slip in
-# an unchecked one. Inside a string the assembler reads a backslash before
-# the closing quote as an escape; every backslash of a listing is meant as
-# itself, so each one is written as its byte value between string pieces
-# ("a\" becomes "a",92,"").
-sed 's/\\/",92,"/g' "$listing" >"$work/listing.s"
-
-# The assembler wraps bytes out of range with a mere warning: refuse them first.
-"$pack" check "$work/listing.s" "$listing"
-z80-unknown-coff-as --fatal-warnings -o "$work/listing.o" "$work/listing.s" ||
-    fail "the assembler refused $listing"
-z80-unknown-coff-objcopy -O binary "$work/listing.o" "$work/listing.bin"
-"$pack" pack "$slot" "$work/listing.bin" "$program"
+pack=$(command -v vellomar-pack) || fail "vellomar-pack not found beside asm.bat ($here) nor on PATH"
+exec "$pack" build "$slot"

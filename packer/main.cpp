@@ -7,11 +7,17 @@
 //       loop without end), or whose lists make more bytes than a calculator
 //       program holds; messages name the listing NAME, by default its path;
 //   vellomar-pack pack NAME BYTES OUT.8xp
-//       writes the assembled bytes as the protected program NAME.
+//       writes the assembled bytes as the protected program NAME;
+//   vellomar-pack build SLOT
+//       asm.bat's whole job (AsmBuild.h): SLOT.asm of the current folder
+//       checked, assembled and packed into SLOT.8xp.
 //
 // Problems go to stderr; the exit status is 0 on success, 1 on a refused or
-// failed job and 2 on a wrong command line.
+// failed job, 2 on a wrong command line, and AsmBatDiskFull or
+// AsmBatNotSynced (ProgramFile.h) for a full disk or a program file whose
+// folder could not be synced.
 
+#include "packer/AsmBuild.h"
 #include "packer/ListingCheck.h"
 #include "packer/ProgramFile.h"
 
@@ -44,20 +50,7 @@ int Check(const std::string &path, const std::string &listing)
         std::cerr << "vellomar-pack: cannot read " << listing << '\n';
         return 1;
     }
-    const std::vector<ListingProblem> problems = CheckListing(*text);
-    // A listing of refused lines by the thousand is named by its first ones.
-    constexpr std::size_t MostNamed = 50;
-    for (std::size_t i = 0; i < problems.size() && i < MostNamed; ++i)
-        std::cerr << listing << ':' << problems[i].line << ": " << problems[i].message << '\n';
-    if (problems.size() > MostNamed)
-        std::cerr << "vellomar-pack: and " << problems.size() - MostNamed << " more refused lines\n";
-    if (!problems.empty()) {
-        std::cerr << "vellomar-pack: " << listing
-                  << " refused: a listing holds only labels, comments and byte lists of numbers from 0 to 255, "
-                     "characters and strings, and all of its bytes must fit a calculator program\n";
-        return 1;
-    }
-    return 0;
+    return ReportListingProblems(CheckListing(*text), listing) ? 1 : 0;
 }
 
 int Pack(const std::string &name, const std::string &bytesPath, const std::string &out)
@@ -88,7 +81,10 @@ int main(int argc, char **argv)
         return Check(args[1], args.back());
     if (args.size() == 4 && args[0] == "pack")
         return Pack(args[1], args[2], args[3]);
+    if (args.size() == 2 && args[0] == "build")
+        return BuildProgram(args[1]);
     std::cerr << "usage: vellomar-pack check LISTING.asm [NAME]\n"
-                 "       vellomar-pack pack NAME BYTES OUT.8xp\n";
+                 "       vellomar-pack pack NAME BYTES OUT.8xp\n"
+                 "       vellomar-pack build SLOT\n";
     return 2;
 }

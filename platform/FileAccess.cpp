@@ -9,14 +9,13 @@
 #include <QSaveFile>
 
 #include <cerrno>
+#include <cstdlib>
 #include <utility>
 
-#ifdef Q_OS_UNIX
-#include <cstdlib>
+// The file layer works over the POSIX calls.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#endif
 
 namespace {
 
@@ -52,7 +51,6 @@ QString MissingReason(const QString &fileName, int error)
     return qt_error_string(error);
 }
 
-#ifdef Q_OS_UNIX
 // What an entry that is there but no regular file is.
 QString NotRegularReason(mode_t mode)
 {
@@ -66,7 +64,6 @@ QString NotRegularReason(mode_t mode)
         return QStringLiteral("a socket, not a regular file");
     return QStringLiteral("not a regular file");
 }
-#endif
 
 } // namespace
 
@@ -95,7 +92,6 @@ EditorError CannotWriteStream(const QString &fileName, const QString &reason)
 
 QString UnreadableReason(const QString &fileName)
 {
-#ifdef Q_OS_UNIX
     struct stat status {};
     if (::stat(SystemName(fileName).constData(), &status) != 0)
         return MissingReason(fileName, errno);
@@ -104,14 +100,6 @@ QString UnreadableReason(const QString &fileName)
     if (::access(SystemName(fileName).constData(), R_OK) != 0)
         return qt_error_string(errno);
     return {};
-#else
-    const QFileInfo info(fileName);
-    if (!info.exists())
-        return MissingReason(fileName, ENOENT);
-    if (!info.isFile())
-        return QStringLiteral("not a regular file");
-    return info.isReadable() ? QString() : qt_error_string(EACCES);
-#endif
 }
 
 void MustBeReadableFile(const QString &fileName)
@@ -131,7 +119,6 @@ void MustBeReadableFile(const QString &fileName)
 QString FolderProblem(const QString &folder)
 {
     const QString named = QDir::toNativeSeparators(QFileInfo(folder).absoluteFilePath());
-#ifdef Q_OS_UNIX
     struct stat status {};
     if (::stat(SystemName(folder).constData(), &status) != 0) {
         if (errno == ENOENT)
@@ -143,24 +130,11 @@ QString FolderProblem(const QString &folder)
     if (::access(SystemName(folder).constData(), X_OK) != 0)
         return QStringLiteral("cannot enter the folder %1: %2").arg(named, qt_error_string(errno));
     return {};
-#else
-    const QFileInfo info(folder);
-    if (!info.exists())
-        return QStringLiteral("the folder %1 does not exist").arg(named);
-    if (!info.isDir())
-        return QStringLiteral("cannot enter the folder %1: not a folder").arg(named);
-    return {};
-#endif
 }
 
 namespace {
 
-#ifdef Q_OS_UNIX
 bool SyncFile(int fd) { return ::fsync(fd) == 0; }
-#else
-// QSaveFile::commit syncs on its own there (and ignores a failure).
-bool SyncFile(int) { return true; }
-#endif
 
 SyncToDisk &CurrentSync()
 {
@@ -168,14 +142,12 @@ SyncToDisk &CurrentSync()
     return sync;
 }
 
-#ifdef Q_OS_UNIX
 mode_t CurrentUmask()
 {
     const mode_t mask = ::umask(022);
     ::umask(mask);
     return mask;
 }
-#endif
 
 // Opens a regular file for reading without ever waiting: a named pipe, a
 // device or a folder is refused before it is opened (opening a pipe waits
@@ -183,7 +155,6 @@ mode_t CurrentUmask()
 // not wait should one take the file's place meanwhile.
 void OpenForReading(QFile &file, const QString &fileName)
 {
-#ifdef Q_OS_UNIX
     const QByteArray name = SystemName(fileName);
     struct stat status {};
     if (::stat(name.constData(), &status) != 0)
@@ -202,10 +173,6 @@ void OpenForReading(QFile &file, const QString &fileName)
         ::close(fd);
         throw CannotOpenFile(fileName, file.errorString());
     }
-#else
-    if (!QFileInfo(fileName).isFile() || !file.open(QIODevice::ReadOnly))
-        throw CannotOpenFile(fileName, UnreadableReason(fileName));
-#endif
 }
 
 // Why an existing entry of that name must not be replaced, or nothing: it
@@ -213,7 +180,6 @@ void OpenForReading(QFile &file, const QString &fileName)
 // check, so a file that nobody may write counts as read-only for root too.
 QString MustNotReplace(const QString &fileName)
 {
-#ifdef Q_OS_UNIX
     const QByteArray name = SystemName(fileName);
     struct stat status {};
     if (::stat(name.constData(), &status) != 0)
@@ -225,14 +191,6 @@ QString MustNotReplace(const QString &fileName)
     if (::faccessat(AT_FDCWD, name.constData(), W_OK, AT_EACCESS) != 0)
         return qt_error_string(errno);
     return {};
-#else
-    const QFileInfo info(fileName);
-    if (info.exists() && !info.isFile())
-        return QStringLiteral("not a regular file");
-    if (info.exists() && !info.isWritable())
-        return QStringLiteral("the file is read-only");
-    return {};
-#endif
 }
 
 // Why QSaveFile could not start the file: its folder, when that is missing,
@@ -267,7 +225,6 @@ std::optional<QByteArray> ReadFileUpTo(const QString &fileName, qint64 maxBytes)
     return bytes;
 }
 
-#ifdef Q_OS_UNIX
 // The same atomic write by the system's own calls, for a file whose name
 // (or whose current folder's name, for a relative one) is no text: QSaveFile
 // names its files from the text, which does not lead back to them. The
@@ -298,17 +255,14 @@ void WriteWholeFileByName(const QString &fileName, const QByteArray &name, const
         throw CannotWriteStream(fileName, qt_error_string(error));
     }
 }
-#endif
 
 void WriteWholeFile(const QString &fileName, const QByteArray &bytes)
 {
     if (const QString reason = MustNotReplace(fileName); !reason.isEmpty())
         throw CannotCreateFile(fileName, reason);
-#ifdef Q_OS_UNIX
     const QByteArray name = SystemName(fileName);
     if (name != QFile::encodeName(fileName) || (QFileInfo(fileName).isRelative() && !CurrentFolderNameIsText()))
         return WriteWholeFileByName(fileName, name, bytes);
-#endif
     QSaveFile file(fileName);
     // Unbuffered: a buffered QSaveFile can lose a failed final flush and
     // commit a cut file.

@@ -33,11 +33,10 @@ std::vector<CellCode> PlacedCells(const CellBlock &block, const MapCell &topLeft
     return cells;
 }
 
-std::vector<CellCode> MovedCells(const TrackMap &map, const QRect &from, const MapCell &to)
+std::vector<CellCode> MovedCells(const CellBlock &block, const QRect &from, const MapCell &to)
 {
-    const CellBlock block = BlockOf(map, from);
     const QRect left = from & MapCells();
-    const QRect came = block.cells(to) & MapCells();
+    const QRect came = BlockCells(block, to) & MapCells();
     std::vector<CellCode> cells;
     const QRect both = left | came;
     for (int row = both.top(); row <= both.bottom(); ++row)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "track/CellBlockCodec.h"
 #include "track/TrackMap.h"
 #include "window/Painting.h"
 
@@ -9,21 +10,11 @@
 #include <cstdint>
 #include <vector>
 
-// A rectangular block of tile codes, as a selection copies it and a paste
-// lays it: row by row, `width` codes a row.
-struct CellBlock {
-    int width = 0;
-    int height = 0;
-    std::vector<int32_t> codes;
-
-    int32_t at(int column, int row) const { return codes[size_t(row) * size_t(width) + size_t(column)]; }
-    QRect cells(const MapCell &topLeft) const { return {topLeft.column, topLeft.row, width, height}; }
-    bool operator==(const CellBlock &) const = default;
-};
-
-// The largest block: the whole map.
-inline constexpr int MaxBlockWidth = TrackMap::Columns;
-inline constexpr int MaxBlockHeight = TrackMap::Rows;
+// The cells a block covers with its top-left cell on `topLeft`.
+inline QRect BlockCells(const CellBlock &block, const MapCell &topLeft)
+{
+    return {topLeft.column, topLeft.row, block.width, block.height};
+}
 
 // The map's cells, as a rectangle of columns and rows.
 inline QRect MapCells() { return {0, 0, TrackMap::Columns, TrackMap::Rows}; }
@@ -39,10 +30,11 @@ CellBlock BlockOf(const TrackMap &map, const QRect &cells);
 // its cells on the map with its code (the others dropped), row by row.
 std::vector<CellCode> PlacedCells(const CellBlock &block, const MapCell &topLeft);
 
-// What moving the block of `from` so that its top-left cell lies on `to`
-// changes: the cells it leaves take code 0, the cells it comes to its codes
-// (those off the map dropped). Each cell once, with its final code.
-std::vector<CellCode> MovedCells(const TrackMap &map, const QRect &from, const MapCell &to);
+// What moving `block`, taken from the cells `from`, so that its top-left
+// cell lies on `to` changes: the cells it leaves take code 0, the cells it
+// comes to its codes (those off the map dropped). Each cell once, with its
+// final code.
+std::vector<CellCode> MovedCells(const CellBlock &block, const QRect &from, const MapCell &to);
 
 // The cells of `cells`, each set to code 0 (the tile of a new map).
 std::vector<CellCode> ClearedCells(const QRect &cells);

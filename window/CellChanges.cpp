@@ -7,22 +7,85 @@
 
 namespace {
 
+// Whether the cell's pixels are all white, read a row at a time.
 bool IsBlank(const QImage &picture, int column, int row)
 {
     const QRect cell = QRect(column * TileSize, row * TileSize, TileSize, TileSize) & picture.rect();
-    for (int y = cell.top(); y <= cell.bottom(); ++y)
-        for (int x = cell.left(); x <= cell.right(); ++x)
-            if ((picture.pixel(x, y) & 0xffffff) != 0xffffff)
-                return false;
+    if (cell.isEmpty())
+        return true;
+    if (picture.depth() != 32) {
+        for (int y = cell.top(); y <= cell.bottom(); ++y)
+            for (int x = cell.left(); x <= cell.right(); ++x)
+                if ((picture.pixel(x, y) & 0xffffff) != 0xffffff)
+                    return false;
+        return true;
+    }
+    for (int y = cell.top(); y <= cell.bottom(); ++y) {
+        const auto *pixels = reinterpret_cast<const QRgb *>(picture.constScanLine(y)) + cell.left();
+        if (!std::all_of(pixels, pixels + cell.width(), [](QRgb pixel) { return (pixel & 0xffffff) == 0xffffff; }))
+            return false;
+    }
     return true;
 }
 
-bool Unchanged(int32_t before, int32_t after, bool wasBlank)
+bool FitsAByte(int32_t code)
 {
-    return before == after && !wasBlank;
+    return code >= 0 && code <= 255;
 }
 
 } // namespace
+
+CellChanges::CellChanges(const CellChanges &other)
+    : m_cells(other.m_cells),
+      m_wide(other.m_wide ? std::make_unique<std::vector<WideCell>>(*other.m_wide) : nullptr)
+{
+}
+
+CellChanges &CellChanges::operator=(const CellChanges &other)
+{
+    if (this != &other)
+        *this = CellChanges(other);
+    return *this;
+}
+
+int32_t CellChanges::before(const Cell &cell) const
+{
+    if (!(cell.place & WideMark))
+        return cell.before;
+    const uint16_t index = cell.place & IndexBits;
+    return std::find_if(m_wide->begin(), m_wide->end(), [index](const WideCell &w) { return w.index == index; })->before;
+}
+
+int32_t CellChanges::after(const Cell &cell) const
+{
+    if (!(cell.place & WideMark))
+        return cell.after;
+    const uint16_t index = cell.place & IndexBits;
+    return std::find_if(m_wide->begin(), m_wide->end(), [index](const WideCell &w) { return w.index == index; })->after;
+}
+
+void CellChanges::setCodes(Cell &cell, int32_t before, int32_t after)
+{
+    const uint16_t index = cell.place & IndexBits;
+    if (cell.place & WideMark)
+        std::erase_if(*m_wide, [index](const WideCell &w) { return w.index == index; });
+    if (FitsAByte(before) && FitsAByte(after)) {
+        cell.place &= ~WideMark;
+        cell.before = uint8_t(before);
+        cell.after = uint8_t(after);
+        return;
+    }
+    if (!m_wide)
+        m_wide = std::make_unique<std::vector<WideCell>>();
+    m_wide->push_back({index, before, after});
+    cell.place |= WideMark;
+    cell.before = cell.after = 0;
+}
+
+bool CellChanges::unchanged(const Cell &cell) const
+{
+    return !(cell.place & BlankMark) && before(cell) == after(cell);
+}
 
 void CellChanges::note(const TrackMap &map, const QImage &picture, const MapCell &cell, int32_t code)
 {
@@ -30,35 +93,47 @@ void CellChanges::note(const TrackMap &map, const QImage &picture, const MapCell
     if (!before)
         return;
     const auto index = uint16_t(TrackMap::CellIndex(cell.column, cell.row));
-    const bool wasBlank = IsBlank(picture, cell.column, cell.row);
-    m_cells.push_back({*before, code, index, wasBlank});
+    Cell noted{uint16_t(index | (IsBlank(picture, cell.column, cell.row) ? BlankMark : 0)), 0, 0};
+    setCodes(noted, *before, code);
+    m_cells.push_back(noted);
 }
 
 bool CellChanges::anyUnchanged() const
 {
-    return std::any_of(m_cells.begin(), m_cells.end(),
-                       [](const Cell &c) { return Unchanged(c.before, c.after, c.wasBlank); });
+    return std::any_of(m_cells.begin(), m_cells.end(), [this](const Cell &c) { return unchanged(c); });
 }
 
 void CellChanges::dropUnchanged()
 {
-    if (std::erase_if(m_cells, [](const Cell &c) { return Unchanged(c.before, c.after, c.wasBlank); }) != 0)
-        m_cells.shrink_to_fit();
+    std::vector<Cell> kept;
+    for (Cell &c : m_cells)
+        if (!unchanged(c))
+            kept.push_back(c);
+        else if (c.place & WideMark)
+            setCodes(c, 0, 0); // its wide codes go with it
+    if (kept.size() == m_cells.size())
+        return;
+    kept.shrink_to_fit();
+    m_cells = std::move(kept);
+    if (m_wide && m_wide->empty())
+        m_wide.reset();
 }
 
 void CellChanges::absorb(const CellChanges &later)
 {
     for (const Cell &c : later.m_cells) {
+        const uint16_t index = c.place & IndexBits;
         const auto known = std::find_if(m_cells.begin(), m_cells.end(),
-                                        [&c](const Cell &mine) { return mine.index == c.index; });
+                                        [index](const Cell &mine) { return (mine.place & IndexBits) == index; });
         if (known != m_cells.end()) {
-            known->after = c.after;
+            setCodes(*known, before(*known), later.after(c));
             continue;
         }
         // One cell at a time: a stroke grows cell by cell and keeps no
         // room it does not use.
         m_cells.reserve(m_cells.size() + 1);
-        m_cells.push_back(c);
+        m_cells.push_back({uint16_t(c.place & ~WideMark), 0, 0});
+        setCodes(m_cells.back(), later.before(c), later.after(c));
     }
 }
 
@@ -68,9 +143,10 @@ std::vector<QRect> CellChanges::apply(bool forward, bool blanks, TrackMap &map, 
     std::vector<MapCell> drawn;
     drawn.reserve(m_cells.size());
     for (const Cell &c : m_cells) {
-        const int column = TrackMap::ColumnOfCell(c.index), row = TrackMap::RowOfCell(c.index);
-        const int32_t code = forward ? c.after : c.before;
-        if (!forward && blanks && c.wasBlank) {
+        const int index = c.place & IndexBits;
+        const int column = TrackMap::ColumnOfCell(index), row = TrackMap::RowOfCell(index);
+        const int32_t code = forward ? after(c) : before(c);
+        if (!forward && blanks && (c.place & BlankMark)) {
             const int left = column * TileSize, top = row * TileSize;
             FillRect(picture, left, top, left + TileSize, top + TileSize, qRgb(255, 255, 255));
             map.write(column, row, code);

@@ -7,14 +7,22 @@
 #include <QRect>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 // The cells one user action changed on the map: for each its code before and
 // after, and whether its picture was still blank (white, never drawn) before,
 // so that going back shows the map exactly as it was. Only changed cells are
-// kept, never a whole map.
+// kept, never a whole map: 4 bytes a cell, its codes one byte each, and a
+// code outside 0..255 (which only a loaded track file brings) aside.
 class CellChanges {
 public:
+    CellChanges() = default;
+    CellChanges(const CellChanges &other);
+    CellChanges &operator=(const CellChanges &other);
+    CellChanges(CellChanges &&) noexcept = default;
+    CellChanges &operator=(CellChanges &&) noexcept = default;
+
     // Notes the present state of a cell about to take `code` (each cell
     // once); a cell off the map is skipped.
     void note(const TrackMap &map, const QImage &picture, const MapCell &cell, int32_t code);
@@ -38,15 +46,29 @@ public:
 
     bool empty() const { return m_cells.empty(); }
     size_t size() const { return m_cells.size(); }
-    // Frees what the growing list reserved beyond its cells.
-    void shrink() { m_cells.shrink_to_fit(); }
 
 private:
+    // A cell: its index (TrackMap::CellIndex, below 2048) with two marks,
+    // and its codes when both fit a byte; otherwise they are in m_wide.
     struct Cell {
+        uint16_t place;
+        uint8_t before;
+        uint8_t after;
+    };
+    static_assert(sizeof(Cell) == 4);
+    static constexpr uint16_t IndexBits = 0x07ff, BlankMark = 0x8000, WideMark = 0x4000;
+    static_assert(TrackMap::CellCount - 1 <= IndexBits);
+    struct WideCell {
+        uint16_t index;
         int32_t before;
         int32_t after;
-        uint16_t index; // TrackMap::CellIndex
-        bool wasBlank;
     };
+
+    int32_t before(const Cell &cell) const;
+    int32_t after(const Cell &cell) const;
+    void setCodes(Cell &cell, int32_t before, int32_t after);
+    bool unchanged(const Cell &cell) const;
+
     std::vector<Cell> m_cells;
+    std::unique_ptr<std::vector<WideCell>> m_wide; // none until a code needs it
 };

@@ -1,7 +1,8 @@
 #include "window/FieldEditCommand.h"
 
-FieldEditCommand::FieldEditCommand(TrackTarget &target, int field, QString before, QString after)
-    : TrackCommand(target), m_field(field), m_before(std::move(before)), m_after(std::move(after))
+FieldEditCommand::FieldEditCommand(TrackTarget &target, int field, QString before, QString after,
+                                   Continues continues)
+    : TrackCommand(target, continues), m_field(field), m_before(std::move(before)), m_after(std::move(after))
 {
     setText(QStringLiteral("Edit"));
 }

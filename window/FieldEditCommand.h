@@ -9,8 +9,10 @@
 // so consecutive keystrokes make one step.
 class FieldEditCommand : public TrackCommand {
 public:
-    // `field` counts the 33 numbers in file order, then the title.
-    FieldEditCommand(TrackTarget &target, int field, QString before, QString after);
+    // `field` counts the 33 numbers in file order, then the title;
+    // `continues`: the user goes on editing the field whose edit is the
+    // newest step.
+    FieldEditCommand(TrackTarget &target, int field, QString before, QString after, Continues continues);
 
     void redo() override;
     void undo() override;

@@ -41,6 +41,16 @@ QString Packet(PacketFault packet)
         return QStringLiteral("un accusé de réception répété");
     case PacketFault::RepeatedClearToSend:
         return QStringLiteral("une invitation à émettre répétée");
+    case PacketFault::BadChecksum:
+        return QStringLiteral("un paquet de données à la somme de contrôle fausse");
+    case PacketFault::Unexpected:
+        return QStringLiteral("un paquet qui n'a pas sa place là");
+    case PacketFault::OtherVariable:
+        return QStringLiteral("une autre variable que celle demandée");
+    case PacketFault::SizeMismatch:
+        return QStringLiteral("des données d'une autre taille que celle annoncée");
+    case PacketFault::TooManyEntries:
+        return QStringLiteral("une liste plus longue que ce qu'une calculatrice contient");
     case PacketFault::Malformed:
     case PacketFault::None:
         break;
@@ -77,7 +87,8 @@ QString LinkFailureMessage(const LinkProblem &problem)
         return QStringLiteral("Aucun émulateur n'est branché sur le lien virtuel. ") + Hint(problem.hint);
     case LinkFault::CableWontOpen:
         return QStringLiteral("Le câble de liaison ne s'ouvre pas (%1). Vérifiez que l'utilisateur a le droit d'y "
-                              "accéder (voir le README) et qu'aucun autre programme ne l'utilise, puis réessayez.")
+                              "accéder (voir /usr/share/doc/vellomar/README.md) et qu'aucun autre programme ne "
+                              "l'utilise, puis réessayez.")
             .arg(Library(problem));
     case LinkFault::NoAnswer:
         return QStringLiteral("La calculatrice ne répond pas (%1). %2 %3")
@@ -125,6 +136,42 @@ QString LinkFailureMessage(const LinkProblem &problem)
         return QStringLiteral("Mémoire insuffisante pour préparer l'envoi de %1.").arg(name);
     case LinkFault::Cancelled:
         return QStringLiteral("Envoi de %1 annulé. %2").arg(name, untouched);
+    case LinkFault::NoSuchProgram:
+        return QStringLiteral("La calculatrice n'a pas de programme %1.").arg(name);
+    case LinkFault::CalculatorSilent:
+        return QStringLiteral("La calculatrice ne répond plus depuis %1 secondes : l'envoi de %2 est abandonné. %3 %4")
+            .arg(problem.code)
+            .arg(name, untouched, restart);
     }
     return unreadable + QStringLiteral(". ") + restart;
+}
+
+QString TransferFailureMessage(const LinkProblem &problem, const QString &doing)
+{
+    const QString restart = QStringLiteral("Éteignez et rallumez la calculatrice (ou redémarrez l'émulateur), "
+                                           "vérifiez le câble et réessayez.");
+    switch (problem.fault) {
+    case LinkFault::BadPacket:
+        return QStringLiteral("La calculatrice a répondu quelque chose que le lien ne sait pas lire pendant %1 (%2). %3")
+            .arg(doing, Packet(problem.packet), restart);
+    case LinkFault::LinkBroke:
+        return QStringLiteral("Le lien avec la calculatrice s'est rompu pendant %1. %2").arg(doing, restart);
+    case LinkFault::CalculatorSilent:
+    case LinkFault::HelperSilent:
+        return QStringLiteral("La calculatrice ne répond plus depuis %1 secondes pendant %2. %3")
+            .arg(problem.code)
+            .arg(doing, restart);
+    case LinkFault::HelperCrashed:
+    case LinkFault::HelperNoOutcome:
+    case LinkFault::HelperGarbled:
+        return QStringLiteral("La calculatrice a répondu quelque chose que le lien ne sait pas lire pendant %1 : le "
+                              "programme de liaison s'est arrêté. %2")
+            .arg(doing, restart);
+    case LinkFault::Cancelled:
+        return QStringLiteral("Annulé : %1.").arg(doing);
+    case LinkFault::NoAnswer:
+        return QStringLiteral("Aucune calculatrice ne répond. ") + Hint(problem.hint);
+    default:
+        return LinkFailureMessage(problem);
+    }
 }

@@ -1,7 +1,7 @@
 #include "window/LoadCommand.h"
 
 LoadCommand::LoadCommand(TrackTarget &target, const LoadedTrack &track, std::optional<QString> readout)
-    : TrackCommand(target), m_track(track), m_readout(std::move(readout)), m_drawingBefore(target.wholeMapDrawings)
+    : TrackCommand(target, Continues::No), m_track(track), m_readout(std::move(readout)), m_drawingBefore(target.wholeMapDrawings)
 {
     setText(QStringLiteral("Load"));
     for (int y = 0; y < TrackMap::Rows; ++y)

@@ -27,8 +27,8 @@ QString KindText(MapCellsCommand::Kind kind)
 
 } // namespace
 
-MapCellsCommand::MapCellsCommand(TrackTarget &target, Kind kind, CellChanges cells)
-    : TrackCommand(target), m_kind(kind), m_unchangedToDrop(cells.anyUnchanged()),
+MapCellsCommand::MapCellsCommand(TrackTarget &target, Kind kind, CellChanges cells, Continues continues)
+    : TrackCommand(target, continues), m_kind(kind), m_unchangedToDrop(cells.anyUnchanged()),
       m_drawing(target.wholeMapDrawings), m_cells(std::move(cells))
 {
     setText(KindText(kind));

@@ -12,8 +12,9 @@ class MapCellsCommand : public TrackCommand {
 public:
     enum Kind : uint8_t { Stroke, Stamp, Fill, Cut, Delete, Paste, Move };
 
-    // `cells`: each cell noted with the code it is to take.
-    MapCellsCommand(TrackTarget &target, Kind kind, CellChanges cells);
+    // `cells`: each cell noted with the code it is to take; `continues`: the
+    // next cells of the stroke that is the newest step.
+    MapCellsCommand(TrackTarget &target, Kind kind, CellChanges cells, Continues continues = Continues::No);
 
     void redo() override;
     void undo() override;

@@ -22,6 +22,8 @@ struct MenuActions {
     QMenu *edit = nullptr;
     QAction *undo = nullptr;
     QAction *redo = nullptr;
+    // The map's cut, copy, paste, delete, select all, "Select" and zoom
+    // entries are the form's own actions (TForm1::ActionCut, ...).
     // View
     QMenu *view = nullptr;
     QAction *showElement = nullptr;    // "Show element"

@@ -11,28 +11,35 @@ enum TrackCommandId : int {
     FieldEditCommandId = 2,
 };
 
+// Whether a change continues the newest step: the next cell of a stroke, the
+// next keystroke in the field being edited. Only the window knows what the
+// user is doing, so it says so when it makes the change.
+enum class Continues { No, Yes };
+
 // A step of the track's history. Its redo makes its change, the first time
-// as every time after an undo; it acts on the target only. A command told
-// that it continues the newest step (the next cell of a stroke, the next
-// keystroke in a field) merges into it; any other stays a step of its own.
+// as every time after an undo; it acts on the target only. A command made
+// as the continuation of the newest step merges into it; any other stays a
+// step of its own.
 class TrackCommand : public QUndoCommand {
 public:
-    explicit TrackCommand(TrackTarget &target)
-        : m_target(target)
+    TrackCommand(TrackTarget &target, Continues continues)
+        : m_target(target), m_continues(continues == Continues::Yes)
     {
     }
 
+    // Whether it was made as the continuation of the newest step.
+    bool continuesNewest() const { return m_continues; }
+
 protected:
-    // Whether `next` continues this step. The stack offers a command only to
-    // the newest step, and the history tells it to continue only that one.
+    // Whether `next` continues this step (the stack offers a command only to
+    // the newest step).
     static bool IsContinuation(const QUndoCommand *next)
     {
-        return static_cast<const TrackCommand *>(next)->m_continues;
+        return static_cast<const TrackCommand *>(next)->continuesNewest();
     }
 
     TrackTarget &m_target;
 
 private:
-    friend class TrackHistory;
-    bool m_continues = false; // it continues the newest step
+    const bool m_continues;
 };

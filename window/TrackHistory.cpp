@@ -38,23 +38,20 @@ const QUndoCommand *TrackHistory::newest() const
 
 void TrackHistory::undo()
 {
-    m_growing = nullptr;
     Changing changing(m_changing);
     m_stack->undo();
 }
 
 void TrackHistory::redo()
 {
-    m_growing = nullptr;
     Changing changing(m_changing);
     m_stack->redo();
 }
 
-void TrackHistory::record(TrackCommand *command, Continues continues)
+Recorded TrackHistory::record(TrackCommand *command)
 {
     const QUndoCommand *before = newest();
-    command->m_continues = continues == Continues::Yes && m_growing && m_growing == before;
-    const bool continuing = command->m_continues;
+    const bool continuing = command->continuesNewest();
     const void *const pushed = command; // told apart from the steps after the push, never used
     {
         Changing changing(m_changing);
@@ -63,13 +60,14 @@ void TrackHistory::record(TrackCommand *command, Continues continues)
     // The step it made, or the one it grew; a change that changed nothing,
     // or took its step back to where it began, leaves none to continue.
     const QUndoCommand *after = newest();
-    m_growing = after == pushed || (continuing && after == before) ? after : nullptr;
+    return after == pushed || (continuing && after == before) ? Recorded::Step : Recorded::NoStep;
 }
 
-void TrackHistory::changeCells(MapCellsCommand::Kind kind, CellChanges cells, Continues continues)
+Recorded TrackHistory::changeCells(MapCellsCommand::Kind kind, CellChanges cells, Continues continues)
 {
-    if (!cells.empty())
-        record(new MapCellsCommand(m_target, kind, std::move(cells)), continues);
+    if (cells.empty())
+        return Recorded::Nothing;
+    return record(new MapCellsCommand(m_target, kind, std::move(cells), continues));
 }
 
 void TrackHistory::applyTrack(const LoadedTrack &track, std::optional<QString> readout)
@@ -77,11 +75,11 @@ void TrackHistory::applyTrack(const LoadedTrack &track, std::optional<QString> r
     record(new LoadCommand(m_target, track, std::move(readout)));
 }
 
-void TrackHistory::fieldChanged(int field, Continues continues)
+Recorded TrackHistory::fieldChanged(int field, Continues continues)
 {
     const QString now = m_target.text(field);
     const QString before = std::exchange(m_texts[field], now);
     if (m_changing || before == now)
-        return;
-    record(new FieldEditCommand(m_target, field, before, now), continues);
+        return Recorded::Nothing;
+    return record(new FieldEditCommand(m_target, field, before, now, continues));
 }

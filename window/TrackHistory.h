@@ -12,9 +12,12 @@
 #include <array>
 #include <optional>
 
-// Whether a change continues the newest step: the next cell of a stroke, the
-// next keystroke in the field being edited.
-enum class Continues { No, Yes };
+// What recording a change came to, for the window, which keeps what the
+// user is doing: the change is the newest step, made or grown (the action's
+// next change may continue it); it left no step to continue (it changed
+// nothing, or brought its step back to where it began); or nothing was
+// recorded at all (no cells, a text as it was, or one the history set).
+enum class Recorded { Step, NoStep, Nothing };
 
 // The track's history (undo and redo): one step per stroke, stamp, fill,
 // field edit and track that comes in, the last StepLimit of them kept. Every
@@ -33,18 +36,19 @@ public:
     void redo();
 
     // The one way a change comes in: the command's redo makes it and it
-    // becomes the newest step, or part of it where it continues it.
-    void record(TrackCommand *command, Continues continues = Continues::No);
+    // becomes the newest step, or part of it where it was made to continue
+    // it.
+    Recorded record(TrackCommand *command);
 
     // A stroke's next cell, a stamp or a fill: `cells` noted with the codes
     // they are to take. Nothing for no cells.
-    void changeCells(MapCellsCommand::Kind kind, CellChanges cells, Continues continues);
+    Recorded changeCells(MapCellsCommand::Kind kind, CellChanges cells, Continues continues);
     // A track that comes in whole, as "Load" applies a track file; the
     // readout takes `readout` unless it is nothing.
     void applyTrack(const LoadedTrack &track, std::optional<QString> readout);
     // A field's text has changed: a step of its own (or part of the newest
     // where it continues it) unless the history set it.
-    void fieldChanged(int field, Continues continues);
+    Recorded fieldChanged(int field, Continues continues);
     // The whole map has been drawn anew (the test drive's wipe).
     void mapRedrawn() { ++m_target.wholeMapDrawings; }
 
@@ -58,7 +62,4 @@ private:
     QUndoStack *m_stack;
     bool m_changing = false; // the history is changing the track itself
     std::array<QString, TrackTextCount> m_texts; // as the fields last showed them
-    // The step the last change recorded made or grew, while it is the newest
-    // (an undo or redo ends it): the one a change may continue.
-    const QUndoCommand *m_growing = nullptr;
 };

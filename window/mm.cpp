@@ -262,6 +262,8 @@ void TForm1::setToolTips()
         "Ctrl + clic : prend la tuile de la case comme tuile de ce bouton.\n"
         "Maj + clic : remplit la zone de même tuile autour de la case.\n"
         "Avec « Area » coché, un clic pose tout le bloc de tuiles choisi.\n"
+        "Avec « Select » coché, glisser choisit des cases, glisser depuis le choix le déplace.\n"
+        "Ctrl+C, Ctrl+X, Ctrl+V, Suppr : copier, couper, coller, effacer. Ctrl+plus, Ctrl+moins, Ctrl+0 : zoom.\n"
         "Ctrl+Z annule, Ctrl+Y ou Ctrl+Maj+Z rétablit.");
     Image2->setToolTip(map);
     Image_element->setToolTip(map);

@@ -32,6 +32,7 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
 #include <cstdint>
 #include <optional>
 
@@ -292,8 +293,10 @@ private:
     static constexpr int NoAction = -2;
     static constexpr int StrokeAction = -1;
     int m_action = NoAction;
-    // Whether a change of `action` continues the one going on; it then is.
-    Continues continuing(int action);
+    // Records a change of `action`, made as the continuation of the newest
+    // step when that is the action's own; the action goes on while its
+    // change is the newest step.
+    void RecordAction(int action, const std::function<Recorded(Continues)> &record);
 
     std::array<SpinField *, NumberCount> m_numberFields{};
     QPlainTextEdit *m_memo1 = nullptr;

@@ -43,9 +43,11 @@ void TForm1::wireHistory()
     // Connected before the change handler, so a step is recorded before the
     // heading wrap sets the field again (and that setting merges into it).
     for (int i = 0; i < NumberCount; ++i)
-        connect(m_numberFields[i], &SpinField::changed, this, [this, i] { History->fieldChanged(i, continuing(i)); });
-    connect(Edit_name, &QLineEdit::textChanged, this,
-            [this] { History->fieldChanged(TitleText, continuing(TitleText)); });
+        connect(m_numberFields[i], &SpinField::changed, this,
+                [this, i] { RecordAction(i, [this, i](Continues c) { return History->fieldChanged(i, c); }); });
+    connect(Edit_name, &QLineEdit::textChanged, this, [this] {
+        RecordAction(TitleText, [this](Continues c) { return History->fieldChanged(TitleText, c); });
+    });
 
     // Typing in another field, or coming back later, begins a new step.
     m_focusWatch = connect(qApp, &QApplication::focusChanged, this, [this] { m_action = NoAction; });
@@ -88,9 +90,18 @@ void TForm1::Redo()
     History->redo();
 }
 
-Continues TForm1::continuing(int action)
+void TForm1::RecordAction(int action, const std::function<Recorded(Continues)> &record)
 {
-    return std::exchange(m_action, action) == action ? Continues::Yes : Continues::No;
+    switch (record(m_action == action ? Continues::Yes : Continues::No)) {
+    case Recorded::Step:
+        m_action = action;
+        break;
+    case Recorded::NoStep:
+        m_action = NoAction;
+        break;
+    case Recorded::Nothing:
+        break;
+    }
 }
 
 void TForm1::ApplyTrack(const LoadedTrack &track, std::optional<QString> readout)

@@ -114,7 +114,9 @@ void TForm1::Image2MouseMove(QObject *, Qt::KeyboardModifiers, int X, int Y)
         if (PaintButton == 0 || PaintButton == 1) {
             const SheetTile &tile = PaintButton == 0 ? PrimaryTile : SecondaryTile;
             cells.note(TrackMap, MapPicture, cell, tile.code);
-            History->changeCells(MapCellsCommand::Stroke, std::move(cells), continuing(StrokeAction));
+            RecordAction(StrokeAction, [&](Continues continues) {
+                return History->changeCells(MapCellsCommand::Stroke, std::move(cells), continues);
+            });
         }
     } else if (PaintButton == 0) {
         // One stamp per arming, even when the block turns out empty.

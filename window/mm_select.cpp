@@ -73,6 +73,10 @@ void TForm1::createMapControls()
     CB_select = new QCheckBox(QStringLiteral("Select"), this);
     CB_select->setGeometry(660, 280, 80, 17);
     CB_select->setFocusPolicy(Qt::NoFocus);
+    CB_select->setToolTip(QStringLiteral("Le bouton gauche choisit des cases sur la carte (glisser d'un coin à "
+                                         "l'autre) et déplace le choix (glisser depuis l'intérieur), au lieu de "
+                                         "peindre. Ctrl+A, Ctrl+C, Ctrl+X, Ctrl+V et Suppr agissent alors sur la "
+                                         "carte partout dans la fenêtre. Décoché, le choix s'efface."));
     Image_marks = new MapMarks(Zoom, this);
     Image_marks->setGeometry(Image2->geometry());
     Image_marks->raise();
@@ -197,7 +201,7 @@ void TForm1::floatBlock(const CellBlock &block, const MapCell &topLeft)
 {
     m_floating = block;
     m_floatAt = topLeft;
-    Image_marks->setFloating(block.cells(topLeft), blockPicture(block));
+    Image_marks->setFloating(BlockCells(block, topLeft), blockPicture(block));
 }
 
 void TForm1::refreshFloating()
@@ -259,7 +263,7 @@ bool TForm1::SelectPress(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, co
             for (const CellCode &c : PlacedCells(block, cell))
                 cells.note(TrackMap, MapPicture, c.cell, c.code);
             History->changeCells(MapCellsCommand::Paste, std::move(cells), Continues::No);
-            showSelection(block.cells(cell));
+            showSelection(BlockCells(block, cell));
         }
         PaintButton = 2;
         return true;
@@ -315,10 +319,10 @@ void TForm1::SelectRelease(Qt::MouseButton Button)
     const MapCell to = m_floatAt;
     dropFloating();
     CellChanges cells;
-    for (const CellCode &c : MovedCells(TrackMap, m_moveFrom, to))
+    for (const CellCode &c : MovedCells(block, m_moveFrom, to))
         cells.note(TrackMap, MapPicture, c.cell, c.code);
     History->changeCells(MapCellsCommand::Move, std::move(cells), Continues::No);
-    showSelection(block.cells(to));
+    showSelection(BlockCells(block, to));
 }
 
 bool TForm1::MapKey(QObject *watched, QKeyEvent *event)

@@ -45,6 +45,11 @@ LinkFunctions Load()
     library.find(f.z80_recv_ack, "tiz80_recv_ACK");
     library.find(f.device_model, "ticalcs_device_info_to_model");
     library.find(f.model_name, "ticalcs_model_to_string");
+    library.find(f.cable_open, "ticables_cable_open");
+    library.find(f.cable_close, "ticables_cable_close");
+    library.find(f.cable_send, "ticables_cable_send");
+    library.find(f.cable_recv, "ticables_cable_recv");
+    library.find(f.cmd_name, "dbus_cmd2name");
 
     for (const char *domain : {"ticables", "ticalcs", "tifiles", "ticonv"})
         g_log_set_handler(domain, GLogLevelFlags(G_LOG_LEVEL_MASK | G_LOG_FLAG_FATAL | G_LOG_FLAG_RECURSION),

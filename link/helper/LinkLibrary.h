@@ -38,6 +38,14 @@ struct LinkFunctions {
     decltype(&tiz80_recv_ACK) z80_recv_ack;
     decltype(&ticalcs_device_info_to_model) device_model;
     decltype(&ticalcs_model_to_string) model_name;
+
+    // Listing, receiving and sending several read and write the cable
+    // themselves.
+    decltype(&ticables_cable_open) cable_open;
+    decltype(&ticables_cable_close) cable_close;
+    decltype(&ticables_cable_send) cable_send;
+    decltype(&ticables_cable_recv) cable_recv;
+    decltype(&dbus_cmd2name) cmd_name;
 };
 
 const LinkFunctions &LinkLibrary();

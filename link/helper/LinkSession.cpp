@@ -377,6 +377,14 @@ void AwaitEndAcknowledge(Connection &connection, SendState &state, const linkpip
 
 } // namespace
 
+std::vector<CableCandidate> ProbedCandidates(const std::vector<CableCandidate> &candidates, bool probed)
+{
+    linkpipe::SendRequest request;
+    request.candidates = candidates;
+    request.probed = probed;
+    return CandidatesFor(request);
+}
+
 SentProgram RunSend(const linkpipe::SendRequest &request, SessionIo &io)
 {
     try {

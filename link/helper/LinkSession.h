@@ -24,6 +24,10 @@ struct SentProgram {
     std::size_t bytes = 0;  // the program's data, size word included
 };
 
+// The candidates a transfer tries: as they stand, or, for a probed cable,
+// those found on the USB ports.
+std::vector<CableCandidate> ProbedCandidates(const std::vector<CableCandidate> &candidates, bool probed);
+
 // Sends the request's program as a protected program to the first calculator
 // that answers on its candidates. Throws LinkError.
 SentProgram RunSend(const linkpipe::SendRequest &request, SessionIo &io);

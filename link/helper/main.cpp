@@ -6,6 +6,7 @@
 // worst end this program, which the editor reports as a failed transfer.
 #include "link/LinkPipe.h"
 #include "link/helper/LinkSession.h"
+#include "link/helper/ProgramExchange.h"
 
 #include <cerrno>
 #include <chrono>
@@ -83,12 +84,16 @@ int main()
     std::signal(SIGPIPE, SIG_IGN);
     linkpipe::FrameStream stream;
     const auto request = ReadRequest(stream);
-    if (!request || request->kind != linkpipe::Kind::SendRequest) {
+    if (!request || (request->kind != linkpipe::Kind::SendRequest && request->kind != linkpipe::Kind::TransferRequest)) {
         std::fprintf(stderr, "vellomar-link: no request on descriptor %d\n", Socket);
         return 2;
     }
-    const auto send = linkpipe::DecodeSendRequest(request->payload);
-    if (!send) {
+    const auto send = request->kind == linkpipe::Kind::SendRequest ? linkpipe::DecodeSendRequest(request->payload)
+                                                                    : std::nullopt;
+    const auto transfer = request->kind == linkpipe::Kind::TransferRequest
+                            ? linkpipe::DecodeTransferRequest(request->payload)
+                            : std::nullopt;
+    if (!send && !transfer) {
         std::fprintf(stderr, "vellomar-link: a request not in the link's format\n");
         return 2;
     }
@@ -106,6 +111,12 @@ int main()
     };
     io.cancelled = [&cancel] { return cancel(); };
     try {
+        if (transfer) {
+            // Listing, receiving, sending several: frames as they come.
+            bool written = true;
+            RunTransfer(*transfer, io, [&written](const std::string &frame) { written = Send(frame) && written; });
+            return written ? 0 : 1;
+        }
         const SentProgram sent = RunSend(*send, io);
         return Send(linkpipe::EncodeSent(sent.calculator, sent.bytes)) ? 0 : 1;
     } catch (const LinkError &error) {

@@ -109,6 +109,46 @@ TEST(CommandLine, CheckTakesTicksUpToTheirLimitAndLapsToAskFor)
     }
 }
 
+// The transfers of one link session: several slots, every slot, listing,
+// receiving.
+TEST(CommandLine, TakesTheTransfersOfOneSession)
+{
+    struct Case {
+        QStringList arguments;
+        RunMode mode;
+        QStringList sendSlots;
+        bool allSlots;
+        QString program, folder, cable;
+    };
+    const Case cases[] = {
+        {{"--send", "VLTRACK1", "VLTRACK2"}, RunMode::Send, {"VLTRACK1", "VLTRACK2"}, false, "", "", ""},
+        {{"--send", "VLTRACK1", "VLTRACK2", "VLTRACKZ", "tracks"}, RunMode::Send, {"VLTRACK1", "VLTRACK2", "VLTRACKZ"},
+         false, "", "tracks", ""},
+        {{"--send", "VLTRACK1", "tracks"}, RunMode::Send, {}, false, "", "tracks", ""},
+        {{"--send", "all"}, RunMode::Send, {}, true, "", "", ""},
+        {{"--send", "all", "tracks", "--cable", "tie-usb"}, RunMode::Send, {}, true, "", "tracks", "tie-usb"},
+        {{"--list"}, RunMode::List, {}, false, "", "", ""},
+        {{"--list", "--cable", "tie"}, RunMode::List, {}, false, "", "", "tie"},
+        {{"--receive", "VLTRACK1"}, RunMode::Receive, {}, false, "VLTRACK1", "", ""},
+        {{"--receive", "NOTES", "out", "--cable", "silverlink"}, RunMode::Receive, {}, false, "NOTES", "out",
+         "silverlink"},
+        {{"--receive", "all", "out"}, RunMode::Receive, {}, false, "all", "out", ""},
+    };
+    for (const Case &c : cases) {
+        const Command command = Parse(c.arguments);
+        const std::string line = c.arguments.join(u' ').toStdString();
+        EXPECT_EQ(command.mode, c.mode) << line << ": " << command.error.toStdString();
+        EXPECT_EQ(command.sendSlots, c.sendSlots) << line;
+        EXPECT_EQ(command.allSlots, c.allSlots) << line;
+        EXPECT_EQ(command.program, c.program) << line;
+        EXPECT_EQ(command.folder, c.folder) << line;
+        EXPECT_EQ(command.cable ? QString::fromUtf8(command.cable->name.data(), qsizetype(command.cable->name.size()))
+                                : QString(),
+                  c.cable)
+            << line;
+    }
+}
+
 TEST(CommandLine, RefusesWhatItCannotRun)
 {
     struct Case {
@@ -130,8 +170,8 @@ TEST(CommandLine, RefusesWhatItCannotRun)
         {{"--export", "VLTRACK"}, "\"VLTRACK\" is not a slot (VLTRACK0 to VLTRACK9, VLTRACKA to VLTRACKZ)"},
         {{"--export", "vltrack1"}, "\"vltrack1\" is not a slot (VLTRACK0 to VLTRACK9, VLTRACKA to VLTRACKZ)"},
         {{"--check", "VLTRACK1.vlt"}, "\"VLTRACK1.vlt\" is not a slot (VLTRACK0 to VLTRACK9, VLTRACKA to VLTRACKZ)"},
-        {{"--export", "VLTRACK1", "--check", "VLTRACK1"}, "choose one of --export, --check, --import, --picture and --send"},
-        {{"--picture", "VLTRACK1", "a.png", "--import", "x.8xp"}, "choose one of --export, --check, --import, --picture and --send"},
+        {{"--export", "VLTRACK1", "--check", "VLTRACK1"}, "choose one of --export, --check, --import, --picture, --send, --list and --receive"},
+        {{"--picture", "VLTRACK1", "a.png", "--import", "x.8xp"}, "choose one of --export, --check, --import, --picture, --send, --list and --receive"},
         {{"--picture", "VLTRACK1"}, "--picture wants the picture file: --picture SLOT FILE.png [FOLDER]"},
         {{"--picture", "VLTRACK1", "VLTRACK1.vlt"}, "the picture file of --picture ends in .png, not \"VLTRACK1.vlt\""},
         {{"--picture", "VLTRACK1", "tracks", "map.png"}, "the picture file of --picture ends in .png, not \"tracks\""},
@@ -166,7 +206,23 @@ TEST(CommandLine, RefusesWhatItCannotRun)
         {{"--send", "VLTRACK1", "--cable", "serial"}, "\"serial\" is not a link cable (usb, silverlink, tie, tie-usb)"},
         {{"--send", "TRACK1"}, "\"TRACK1\" is neither a slot (VLTRACK0 to VLTRACK9, VLTRACKA to VLTRACKZ) nor a program file (FILE.8xp)"},
         {{"--send", "a.8xp", "tracks"}, "--send FILE.8xp takes no folder"},
-        {{"--check", "VLTRACK1", "--cable", "tie"}, "--cable goes with --send or the window"},
+        {{"--check", "VLTRACK1", "--cable", "tie"}, "--cable goes with --send, --list, --receive or the window"},
+        // A received name becomes a file name only when it is a program's name.
+        {{"--receive", "../X"}, "\"../X\" is not a calculator program name (1 to 8 capital letters and digits, a letter "
+                                "first) nor \"all\""},
+        {{"--receive", "vltrack1"}, "\"vltrack1\" is not a calculator program name (1 to 8 capital letters and digits, "
+                                    "a letter first) nor \"all\""},
+        {{"--receive", "TOOLONGNAME"}, "\"TOOLONGNAME\" is not a calculator program name (1 to 8 capital letters and "
+                                       "digits, a letter first) nor \"all\""},
+        {{"--receive", "1TRACK"}, "\"1TRACK\" is not a calculator program name (1 to 8 capital letters and digits, a "
+                                  "letter first) nor \"all\""},
+        {{"--receive", "VLTRACK1", "a", "b"}, "one folder or file at most, not \"a b\""},
+        {{"--list", "tracks"}, "--list takes no folder or file, not \"tracks\""},
+        {{"--list", "--send", "VLTRACK1"}, "choose one of --export, --check, --import, --picture, --send, --list and --receive"},
+        {{"--send", "VLTRACK1", "VLTRACK2", "VLTRACK1"}, "VLTRACK1 is given more than once"},
+        {{"--send", "VLTRACK1", "VLTRACK2", "a", "b"}, "one folder or file at most, not \"a b\""},
+        {{"--send", "VLTRACK1", "tracks", "VLTRACK2"}, "one folder or file at most, not \"tracks VLTRACK2\""},
+        {{"--send", "all", "a", "b"}, "one folder or file at most, not \"a b\""},
         {{"a", "b"}, "one folder or file at most, not \"a b\""},
     };
     for (const Case &c : cases) {
@@ -238,7 +294,7 @@ TEST(ExitStatuses, HelpListsEveryStatusOfTheTable)
         EXPECT_EQ(help.out.count(line), 1) << line.toStdString() << "\n" << help.out.toStdString();
     }
     for (int status : {ExitSuccess, ExitOtherFailure, ExitUsage, ExitInput, ExitOutput, ExitNoScript, ExitScriptFailed,
-                       ExitNotATrack, ExitNoCalculator, ExitRefused, ExitLinkBroken})
+                       ExitNotATrack, ExitNoCalculator, ExitRefused, ExitLinkBroken, ExitNoSuchProgram})
         EXPECT_EQ(seen.count(status), 1u) << "status " << status << " is not in the table";
     // The statuses come after the options, under their heading.
     EXPECT_LT(help.out.indexOf("--import <FILE.8xp>"), help.out.indexOf("Exit statuses of"));

@@ -226,17 +226,13 @@ TEST_F(ExportFolder, OnlyTheExportsOwnNewAndWholeProgramFileCounts)
 // cannot be removed) is a warning: --export ends with status 0.
 TEST_F(ExportFolder, AFailedCleanUpAfterAWholeProgramFileIsAWarning)
 {
-    QTemporaryDir bin;
-    QFile rm(bin.filePath("rm"));
-    ASSERT_TRUE(rm.open(QIODevice::WriteOnly));
-    rm.write("#!/bin/sh\nfor a; do case $a in -rf) echo \"rm: cannot remove\" >&2; exit 1 ;; esac; done\n"
-             "exec /bin/rm \"$@\"\n");
-    rm.close();
-    rm.setPermissions(rm.permissions() | QFileDevice::ExeOwner);
-    // The work folder it leaves lies in a temporary folder of the test's.
+    // Every removal of a folder fails; the work folder it leaves lies in a
+    // temporary folder of the test's.
     QTemporaryDir work;
+    const QString asan = qEnvironmentVariable("ASAN_OPTIONS");
     const ProgramRun run = RunProgram({"--export", "VLTRACK1"}, folder(), true,
-                                      {"PATH=" + bin.path() + ":" + qEnvironmentVariable("PATH"), "TMPDIR=" + work.path()});
+                                      {"LD_PRELOAD=" VL_WRITE_FAULTS, "VL_FAULT_RMDIR=1", "TMPDIR=" + work.path(),
+                                       "ASAN_OPTIONS=" + asan + (asan.isEmpty() ? "" : ":") + "verify_asan_link_order=0"});
     EXPECT_EQ(run.status, 0) << run.err.toStdString();
     EXPECT_TRUE(run.err.contains("asm.bat: warning: cannot remove the work folder")) << run.err.toStdString();
     EXPECT_EQ(ReadProtectedProgram(path("VLTRACK1.8xp").toStdString()).bytes.size(), 2103u);
@@ -394,6 +390,11 @@ TEST(ExportOnAFullDisk, NeverLeavesACutOrEmptyProgramFile)
                 continue;
             }
             EXPECT_TRUE(run.status == 4 || run.status == 6) << run.status << " " << run.err.toStdString();
+            // A full disk is named as such, not as a refusal of the assembler.
+            if (run.status == 6) {
+                EXPECT_TRUE(run.err.endsWith("vellomar: asm.bat VLTRACK1: the disk is full, VLTRACK1.8xp was not made\n"))
+                    << run.err.toStdString();
+            }
             if (QFileInfo::exists(program)) {
                 EXPECT_EQ(ReadBytes(program), earlier) << "a program file that is not the earlier one";
             }

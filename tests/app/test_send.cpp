@@ -4,6 +4,7 @@
 #include "AppTestSupport.h"
 
 #include "packer/ProgramFile.h"
+#include "track/ExportBlock.h"
 
 #include <QRegularExpression>
 #include "tests/link/harness/VirtualCalculator.h"
@@ -174,6 +175,43 @@ TEST(SendCommandLine, WrongUsesAreStatus2)
         const ProgramRun run = RunProgram(arguments, folder.path());
         EXPECT_EQ(run.status, 2) << arguments.join(u' ').toStdString() << ": " << run.err.toStdString();
     }
+}
+
+} // namespace
+
+namespace {
+
+// The program file is opened and read once a run, for --import as for a
+// send that reaches the calculator (the link gets the program, never the
+// file): counted by the injector on the file's path, in every process of
+// the run.
+TEST(ProgramFileReads, AProgramFileIsOpenedOnceARun)
+{
+    QTemporaryDir folder, out, logs;
+    const QString program = folder.filePath("VLTRACK1.8xp");
+    const QByteArray block = ExportBlock(QStringLiteral("t"), TrackMap{}, TrackNumbers{});
+    WriteProtectedProgram(program.toStdString(), "VLTRACK1", std::vector<uint8_t>(block.begin(), block.end()));
+    const QString asan = qEnvironmentVariable("ASAN_OPTIONS");
+    const auto injector = [&](const QString &log) {
+        return QStringList{"LD_PRELOAD=" VL_WRITE_FAULTS, "VL_FAULT_MATCH=" + program, "VL_FAULT_LOG=" + log,
+                           "ASAN_OPTIONS=" + asan + (asan.isEmpty() ? "" : ":") + "verify_asan_link_order=0"};
+    };
+    const auto opens = [](const QString &log) {
+        return QString::fromLatin1(ReadBytes(log)).split('\n', Qt::SkipEmptyParts).count(QStringLiteral("open"));
+    };
+
+    const ProgramRun imported = RunProgram({"--import", program, out.path()}, folder.path(), true,
+                                           injector(logs.filePath("import")));
+    EXPECT_EQ(imported.status, 0) << imported.err.toStdString();
+    EXPECT_EQ(opens(logs.filePath("import")), 1);
+
+    VirtualCalculator calculator("ti83p", "store");
+    const ProgramRun sent = RunProgram({"--send", program, "--cable", "tie"}, folder.path(), true,
+                                       injector(logs.filePath("send")));
+    const CalculatorRecord record = calculator.finish();
+    EXPECT_EQ(sent.status, 0) << sent.err.toStdString();
+    EXPECT_EQ(record.stored, "VLTRACK1") << record.errors;
+    EXPECT_EQ(opens(logs.filePath("send")), 1);
 }
 
 } // namespace

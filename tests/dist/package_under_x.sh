@@ -27,7 +27,8 @@ for f in usr/bin/vellomar usr/libexec/vellomar/asm.bat usr/libexec/vellomar/vell
     [ -x "$work/root/$f" ] || fail "$f is not in the package or cannot run"
 done
 for f in "usr/share/applications/$app.desktop" "usr/share/metainfo/$app.metainfo.xml" \
-         "usr/share/mime/packages/$app.xml" "usr/share/icons/hicolor/32x32/apps/$app.png"; do
+         "usr/share/mime/packages/$app.xml" "usr/share/icons/hicolor/32x32/apps/$app.png" \
+         usr/share/doc/vellomar/README.md usr/share/vellomar/examples/VLTRACK1.vlt; do
     [ -f "$work/root/$f" ] || fail "$f is not in the package"
 done
 

@@ -6,6 +6,7 @@
 
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QMimeDatabase>
 #include <QProcess>
@@ -87,12 +88,16 @@ TEST_F(Installed, EachFileInItsPlaceAndNothingElse)
         "libexec/vellomar/vellomar-link",
         "libexec/vellomar/vellomar-pack",
         "share/applications/" + AppId + ".desktop",
+        "share/doc/vellomar/README.md",
         "share/doc/vellomar/changelog.Debian.gz",
         "share/doc/vellomar/copyright",
+        "share/doc/vellomar/pictures/vltrack1-calculator.png",
+        "share/doc/vellomar/pictures/vltrack1-colour.png",
         "share/lintian/overrides/vellomar",
         "share/man/man1/vellomar.1.gz",
         "share/metainfo/" + AppId + ".metainfo.xml",
         "share/mime/packages/" + AppId + ".xml",
+        "share/vellomar/examples/VLTRACK1.vlt",
     };
     for (const int size : {16, 32, 64, 128, 256})
         expected << QStringLiteral("share/icons/hicolor/%1x%1/apps/%2.png").arg(size).arg(AppId);
@@ -161,6 +166,43 @@ TEST_F(Installed, TheManualPageAndChangelogAreTheBuildsCompressed)
     EXPECT_TRUE(ReadAll(VL_BUILD_DIR "/dist/changelog.Debian").startsWith("vellomar (" VL_VERSION "-1) unstable;"));
 }
 
+// The README where Debian keeps documents, its pictures beside it, and the
+// sample track, each the source tree's own; the sample is a track to start
+// with: a copy of it in a folder of one's own drives its laps.
+TEST_F(Installed, TheReadmeAndTheSampleTrackAreTheSourcesOwn)
+{
+    const struct {
+        QString installed, source;
+    } files[] = {
+        {"share/doc/vellomar/README.md", VL_SOURCE_DIR "/README.md"},
+        {"share/doc/vellomar/pictures/vltrack1-colour.png", VL_SOURCE_DIR "/pictures/vltrack1-colour.png"},
+        {"share/doc/vellomar/pictures/vltrack1-calculator.png", VL_SOURCE_DIR "/pictures/vltrack1-calculator.png"},
+        {"share/vellomar/examples/VLTRACK1.vlt", VL_SOURCE_DIR "/examples/VLTRACK1.vlt"},
+    };
+    for (const auto &file : files) {
+        const QByteArray source = ReadAll(file.source);
+        EXPECT_FALSE(source.isEmpty()) << file.source.toStdString();
+        EXPECT_EQ(ReadAll(path(file.installed)), source) << file.installed.toStdString();
+    }
+    // Every picture the README shows lies where it points.
+    const QString readme = QString::fromUtf8(ReadAll(path("share/doc/vellomar/README.md")));
+    QRegularExpressionMatchIterator pictures = QRegularExpression("!\\[[^]]*\\]\\(([^)]+)\\)").globalMatch(readme);
+    int shown = 0;
+    for (; pictures.hasNext(); ++shown) {
+        const QString picture = pictures.next().captured(1);
+        EXPECT_TRUE(QFileInfo::exists(path("share/doc/vellomar/" + picture))) << picture.toStdString();
+    }
+    EXPECT_GT(shown, 0);
+
+    QTemporaryDir tracks;
+    ASSERT_TRUE(tracks.isValid());
+    ASSERT_TRUE(QFile::copy(path("share/vellomar/examples/VLTRACK1.vlt"), tracks.filePath("VLTRACK1.vlt")));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("DISPLAY");
+    const ProgramRun check = RunProgram(path("bin/vellomar"), {"--check", "VLTRACK1", tracks.path()}, {}, env);
+    EXPECT_EQ(check.status, 0) << check.output.toStdString();
+}
+
 TEST_F(Installed, TheLicenceIsNamedInTheCopyrightFile)
 {
     const QString copyright = QString::fromUtf8(ReadAll(path("share/doc/vellomar/copyright")));
@@ -177,43 +219,132 @@ TEST_F(Installed, TheLicenceIsNamedInTheCopyrightFile)
     }
 }
 
-TEST_F(Installed, MimeTypesNameTrackFilesAsTextAndProgramFiles)
-{
-    // The database is built in a copy, so the install itself stays as made.
-    QTemporaryDir data;
-    ASSERT_TRUE(data.isValid());
-    ASSERT_TRUE(QDir().mkpath(data.filePath("mime/packages")));
-    const QString package = path("share/mime/packages/" + AppId + ".xml");
-    ASSERT_TRUE(QFile::copy(package, data.filePath("mime/packages/" + AppId + ".xml")));
+// A stand-in of the calculator link program's own type, as a MIME package
+// of the test's database: every calculator program by name and signature.
+const char LinkProgramTypes[] = R"(<?xml version="1.0" encoding="UTF-8"?>
+<mime-info xmlns="http://www.freedesktop.org/standards/shared-mime-info">
+  <mime-type type="application/x-tilp">
+    <comment>Calculator file</comment>
+    <magic priority="50"><match type="string" offset="0" value="**TI83F*"/></magic>
+    <glob pattern="*.8xp"/>
+    <glob pattern="*.8xg"/>
+  </mime-type>
+</mime-info>
+)";
 
+// A MIME database of the test's own, built from the installed package (and
+// the stand-in of the link program's types when asked), read as Qt reads
+// it with nothing else of the machine's: each lookup gives the type, its
+// comment and the types it is a kind of.
+class OwnMimeDatabase {
+public:
+    OwnMimeDatabase(const QString &package, bool withLinkProgram)
+    {
+        const QString packages = m_data.filePath("mime/packages");
+        if (!QDir().mkpath(packages) || !QFile::copy(package, packages + "/" + QFileInfo(package).fileName()))
+            return;
+        if (withLinkProgram) {
+            QFile file(packages + "/tilp.xml");
+            if (!file.open(QIODevice::WriteOnly) || file.write(LinkProgramTypes) < 0)
+                return;
+        }
+        m_update = RunProgram("update-mime-database", {"-V", m_data.filePath("mime")});
+    }
+
+    const ProgramRun &update() const { return m_update; }
+    QStringList globs() const { return lines("mime/globs2"); }
+    QStringList parents() const { return lines("mime/subclasses"); }
+
+    struct Type {
+        QString name, comment;
+        QStringList ancestors;
+    };
+    Type byName(const QString &name) const { return typeOf(name); }
+    Type byData(const QByteArray &bytes) const { return typeOf("@" + QString::fromLatin1(bytes.toHex())); }
+    bool knows(const QString &type) const { return typeOf("=" + type).name == type; }
+
+private:
+    QStringList lines(const QString &file) const
+    {
+        return QString::fromUtf8(ReadAll(m_data.filePath(file))).split(u'\n');
+    }
+    QStringList lookup(const QString &argument) const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_DATA_DIRS", m_data.path());
+        env.insert("XDG_DATA_HOME", m_home.path());
+        const ProgramRun run = RunProgram(QStringLiteral(VL_MIME_LOOKUP), {argument}, {}, env);
+        return run.status == 0 ? run.output.chopped(run.output.endsWith(u'\n') ? 1 : 0).split(u'\t') : QStringList();
+    }
+    Type typeOf(const QString &argument) const
+    {
+        const QStringList fields = lookup(argument);
+        if (fields.size() != 4)
+            return {"(lookup failed)", {}, {}};
+        return {fields[1], fields[2], fields[3].split(u',', Qt::SkipEmptyParts)};
+    }
+
+    QTemporaryDir m_data, m_home;
+    ProgramRun m_update{-1, "not built"};
+};
+
+TEST_F(Installed, MimeTypesNameTrackFilesAsTextAndTrackProgramsByTheirSlots)
+{
+    const QString package = path("share/mime/packages/" + AppId + ".xml");
     const ProgramRun wellFormed = RunProgram("xmllint", {"--noout", package});
     EXPECT_EQ(wellFormed.status, 0) << wellFormed.output.toStdString();
-    const ProgramRun update = RunProgram("update-mime-database", {"-V", data.filePath("mime")});
-    ASSERT_EQ(update.status, 0) << update.output.toStdString();
-    EXPECT_FALSE(update.output.contains("nvalid")) << update.output.toStdString();
-    EXPECT_FALSE(update.output.contains("nknown")) << update.output.toStdString();
-
-    const QStringList globs = QString::fromUtf8(ReadAll(data.filePath("mime/globs2"))).split(u'\n');
-    EXPECT_TRUE(globs.contains("50:" + TrackType + ":*.vlt")) << globs.join(u'|').toStdString();
-    const QStringList parents = QString::fromUtf8(ReadAll(data.filePath("mime/subclasses"))).split(u'\n');
-    EXPECT_TRUE(parents.contains(TrackType + " text/plain"));
-
-    // Qt reads the database where a desktop would find it.
-    qputenv("XDG_DATA_DIRS", QFile::encodeName(data.path()) + ":/usr/share");
-    const QMimeType type = QMimeDatabase().mimeTypeForFile("VLTRACK0.vlt", QMimeDatabase::MatchExtension);
-    EXPECT_EQ(type.name(), TrackType);
-    EXPECT_TRUE(type.inherits("text/plain"));
-    EXPECT_EQ(type.comment(), "Vellomar track");
-
-    // Calculator program files: by their name and by their signature.
-    EXPECT_TRUE(globs.contains("50:" + ProgramType + ":*.8xp")) << globs.join(u'|').toStdString();
-    const QMimeType program = QMimeDatabase().mimeTypeForFile("VLTRACK0.8xp", QMimeDatabase::MatchExtension);
-    EXPECT_EQ(program.name(), ProgramType);
-    EXPECT_EQ(program.comment(), "TI-83 Plus program");
     const QByteArray header = QByteArray("**TI83F*\x1a\x0a\x00", 11) + QByteArray(42, ' ');
-    EXPECT_EQ(QMimeDatabase().mimeTypeForData(header).name(), ProgramType) << "by its signature";
-    EXPECT_NE(QMimeDatabase().mimeTypeForData(QByteArray("**TI83*\x1a\x0a\x00", 10)).name(), ProgramType)
-        << "another calculator's file";
+
+    for (const bool withLinkProgram : {false, true}) {
+        SCOPED_TRACE(withLinkProgram ? "with the link program's type" : "without the link program's type");
+        const OwnMimeDatabase database(package, withLinkProgram);
+        ASSERT_EQ(database.update().status, 0) << database.update().output.toStdString();
+        EXPECT_FALSE(database.update().output.contains("nvalid")) << database.update().output.toStdString();
+        EXPECT_FALSE(database.update().output.contains("nknown")) << database.update().output.toStdString();
+
+        const QStringList globs = database.globs();
+        EXPECT_TRUE(globs.contains("50:" + TrackType + ":*.vlt")) << globs.join(u'|').toStdString();
+        EXPECT_TRUE(database.parents().contains(TrackType + " text/plain"));
+        const OwnMimeDatabase::Type track = database.byName("VLTRACK0.vlt");
+        EXPECT_EQ(track.name, TrackType);
+        EXPECT_TRUE(track.ancestors.contains("text/plain")) << track.ancestors.join(u',').toStdString();
+        EXPECT_EQ(track.comment, "Vellomar track");
+
+        // A track program by its slot's name, upper case as the calculator
+        // writes it; no pattern of ours names any other file.
+        for (const QString name : {"VLTRACK0.8xp", "VLTRACK9.8xp", "VLTRACKA.8xp", "VLTRACKZ.8xp"}) {
+            const OwnMimeDatabase::Type program = database.byName(name);
+            EXPECT_EQ(program.name, ProgramType) << name.toStdString();
+            EXPECT_EQ(program.comment, "Vellomar track program");
+            // A kind of the link program's type, so the link program is
+            // offered for it too where that type is installed, and of plain
+            // bytes everywhere.
+            EXPECT_EQ(program.ancestors, (QStringList{"application/x-tilp", "application/octet-stream"}))
+                << name.toStdString();
+        }
+        EXPECT_EQ(database.knows("application/x-tilp"), withLinkProgram);
+        for (const QString &glob : globs) {
+            if (glob.contains(ProgramType)) {
+                EXPECT_TRUE(QRegularExpression("^50:" + QRegularExpression::escape(ProgramType)
+                                               + ":VLTRACK[0-9A-Z]\\.8xp(:cs)?$")
+                                .match(glob)
+                                .hasMatch())
+                    << glob.toStdString();
+            }
+        }
+        for (const QString other : {"PROGRAM.8xp", "VLTRACK10.8xp", "vltrack0.8xp", "VLTRACK0.8XP", "AVLTRACK0.8xp"}) {
+            const OwnMimeDatabase::Type type = database.byName(other);
+            EXPECT_NE(type.name, ProgramType) << other.toStdString();
+            if (withLinkProgram && other.endsWith(".8xp")) {
+                EXPECT_EQ(type.name, "application/x-tilp") << other.toStdString();
+            }
+        }
+        // The signature every calculator program shares names no track.
+        EXPECT_NE(database.byData(header).name, ProgramType);
+        if (withLinkProgram) {
+            EXPECT_EQ(database.byData(header).name, "application/x-tilp");
+        }
+    }
 }
 
 TEST_F(Installed, IconsAreTheDrawingsWithEachPixelASquare)

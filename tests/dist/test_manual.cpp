@@ -174,4 +174,22 @@ TEST(ManualPage, ShowsEveryExitStatusOfTheHelpWithItsMeaning)
         EXPECT_TRUE(help.statuses.count(status)) << "the page has status " << status << ", --help does not";
 }
 
+// What a package user reads first: where the sample track and the README
+// lie and how to start with the sample, an example on the emulator's link,
+// and the pages of the link program and the assembler.
+TEST(ManualPage, ShowsTheSampleTheReadmeTheEmulatorLinkAndItsNeighbours)
+{
+    const std::map<QString, QString> sections = ReadManualSections();
+    ASSERT_TRUE(sections.count("FILES") && sections.count("EXAMPLES") && sections.count("SEE ALSO"));
+    EXPECT_TRUE(sections.at("FILES").contains("/usr/share/vellomar/examples/VLTRACK1.vlt"));
+    EXPECT_TRUE(sections.at("FILES").contains("/usr/share/doc/vellomar/README.md"));
+    const QString examples = sections.at("EXAMPLES");
+    EXPECT_TRUE(examples.contains("cp /usr/share/vellomar/examples/VLTRACK1.vlt tracks/\n")) << examples.toStdString();
+    EXPECT_TRUE(examples.contains("vellomar tracks/VLTRACK1.vlt\n")) << examples.toStdString();
+    EXPECT_TRUE(examples.contains("vellomar --send VLTRACK1 tracks --cable tie\n")) << examples.toStdString();
+    // The page's footer follows the last section.
+    EXPECT_TRUE(Collapsed(sections.at("SEE ALSO")).startsWith("tilp(1), z80-unknown-coff-as(1) vellomar "))
+        << sections.at("SEE ALSO").toStdString();
+}
+
 } // namespace

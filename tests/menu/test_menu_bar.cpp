@@ -6,6 +6,9 @@
 #include "window/ExportWatch.h"
 
 #include <QAbstractButton>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
 #include <QLineEdit>
 #include <QScreen>
 #include <QWindow>
@@ -135,6 +138,7 @@ TEST_F(MenuBar, TheMenusHoldEveryCommandInThePlatformsOrderWithTheirKeys)
         {"Edit", "Delete", QKeySequence(Qt::Key_Delete)},
         {"Edit", "Select all", QKeySequence(QKeySequence::SelectAll)},
         {"View", "Zoom in", QKeySequence(Qt::CTRL | Qt::Key_Plus)},
+        {"View", "Zoom in", QKeySequence(Qt::CTRL | Qt::Key_Equal)},
         {"View", "Zoom out", QKeySequence(Qt::CTRL | Qt::Key_Minus)},
         {"View", "Actual size", QKeySequence(Qt::CTRL | Qt::Key_0)},
     };
@@ -333,6 +337,60 @@ TEST_F(MenuBar, MenuKeysWorkWhereverTheFocusIsAndTextFieldsKeepTheirOwn)
     EXPECT_EQ(form->Edit_name->text(), "");
 }
 
+// The map's entries run what their keys run, their keys fire once with the
+// menu bar there, and they are enabled while there is something to do.
+TEST_F(MenuBar, TheMapsEntriesRunWhatTheirKeysRunAndFollowTheirState)
+{
+    QMenuBar *bar = window->menuBar();
+    QAction *select = Entry(bar, "Edit", "Select");
+    ASSERT_TRUE(select);
+    select->trigger();
+
+    // Nothing selected: nothing to cut, copy or delete.
+    EXPECT_FALSE(Entry(bar, "Edit", "Cut")->isEnabled());
+    EXPECT_FALSE(Entry(bar, "Edit", "Delete")->isEnabled());
+    Entry(bar, "Edit", "Select all")->trigger();
+    EXPECT_EQ(form->Selection(), QRect(0, 0, 64, 32));
+    ASSERT_TRUE(Entry(bar, "Edit", "Cut")->isEnabled());
+    const int before = steps();
+    Entry(bar, "Edit", "Cut")->trigger();
+    EXPECT_EQ(steps(), before + 1);
+    EXPECT_EQ(form->History->stack()->undoText(), "Cut");
+    EXPECT_TRUE(QGuiApplication::clipboard()->mimeData()->hasFormat("application/x-vellomar-cells"));
+    Entry(bar, "Edit", "Paste")->trigger();
+    EXPECT_TRUE(form->Floating());
+    select->trigger();
+    EXPECT_FALSE(form->CB_select->isChecked());
+    EXPECT_TRUE(form->Selection().isEmpty()) << "unchecking clears the selection";
+    EXPECT_FALSE(Entry(bar, "Edit", "Copy")->isEnabled());
+
+    // With "Select" checked the map takes Ctrl+A and Delete from the title
+    // field (its text all selected by the focus), once.
+    ASSERT_TRUE(focusOn(form->Edit_name));
+    select->trigger();
+    QTest::keyClick(form->Edit_name, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(form->Selection(), QRect(0, 0, 64, 32));
+    QTest::keyClick(form->Edit_name, Qt::Key_Delete);
+    EXPECT_EQ(form->Edit_name->text(), "Edit_name");
+
+    QAction *in = Entry(bar, "View", "Zoom in"), *out = Entry(bar, "View", "Zoom out"),
+            *actual = Entry(bar, "View", "Actual size");
+    EXPECT_FALSE(out->isEnabled());
+    EXPECT_FALSE(actual->isEnabled());
+    for (int zoom = 2; zoom <= 4; ++zoom) {
+        in->trigger();
+        EXPECT_EQ(form->Zoom.zoom(), zoom);
+    }
+    EXPECT_FALSE(in->isEnabled());
+    out->trigger();
+    EXPECT_EQ(form->Zoom.zoom(), 3);
+    actual->trigger();
+    EXPECT_EQ(form->Zoom.zoom(), 1);
+    // The key once: Ctrl+= from the field is one step, not one for the entry too.
+    QTest::keyClick(form->Edit_name, Qt::Key_Equal, Qt::ControlModifier);
+    EXPECT_EQ(form->Zoom.zoom(), 2);
+}
+
 TEST_F(MenuBar, QuitClosesTheWindowAndHelpOpensItsWindows)
 {
     window->actions().keys->trigger();
@@ -370,7 +428,7 @@ TEST_F(MenuBar, EveryControlThatDoesMoreThanItSaysHasATip)
           static_cast<QWidget *>(form->CB_calculator), static_cast<QWidget *>(form->Button_send),
           static_cast<QWidget *>(form->SpeedButton1), static_cast<QWidget *>(form->ScrollBar1),
           static_cast<QWidget *>(form->Image_dir), static_cast<QWidget *>(form->ComboBox_filename),
-          static_cast<QWidget *>(form->CB_show)})
+          static_cast<QWidget *>(form->CB_show), static_cast<QWidget *>(form->CB_select)})
         EXPECT_FALSE(control->toolTip().isEmpty()) << control->metaObject()->className();
     for (const char *word : {"Ctrl", "Maj", "gauche", "droit"})
         EXPECT_TRUE(form->Image2->toolTip().contains(QString::fromUtf8(word))) << word;

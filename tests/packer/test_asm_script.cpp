@@ -2,9 +2,11 @@
 // the listing, with the slot as its one argument.
 #include "PackerFixture.h"
 
+#include "packer/ProgramFile.h"
 #include "packer/TiFiles.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -160,6 +162,102 @@ TEST_P(AsmScriptMissing, ToolIsNamedAndNoProgramIsWritten)
 INSTANTIATE_TEST_SUITE_P(Tools, AsmScriptMissing, testing::Values(
     Missing{true, true, "vellomar-pack not found beside asm.bat"},
     Missing{false, false, "z80-unknown-coff-as not found on PATH"}));
+
+// A folder with stand-ins for the assembler and objcopy, put first on PATH
+// (asm.bat of the build still finds the real vellomar-pack beside it).
+QString FakeTools(const QTemporaryDir &dir, const QByteArray &assembler)
+{
+    const QString bin = dir.filePath("tools");
+    QDir().mkpath(bin);
+    const auto write = [&](const QString &name, const QByteArray &text) {
+        QFile tool(bin + "/" + name);
+        EXPECT_TRUE(tool.open(QIODevice::WriteOnly));
+        tool.write(text);
+        tool.close();
+        tool.setPermissions(tool.permissions() | QFileDevice::ExeOwner);
+    };
+    write("z80-unknown-coff-as", assembler);
+    write("z80-unknown-coff-objcopy", "#!/bin/sh\nexit 0\n");
+    return bin;
+}
+
+// The tools run under limits of file size, processor time and memory: an
+// assembler gone wild (as a listing the check missed could make it) ends
+// the run with nothing written, its work files removed.
+TEST_F(AsmScript, TheToolsRunUnderLimits)
+{
+    QTemporaryDir temporary, measured;
+    const QString written = measured.filePath("written");
+    const struct {
+        const char *what;
+        QByteArray assembler;
+        const char *says;
+        qint64 atMostMs;
+    } cases[] = {
+        {"a file past 2 MiB",
+         "#!/bin/sh\nexec head -c 10000000 /dev/zero > \"$WRITTEN\"\n", "z80-unknown-coff-as wrote past its limit of 2 MiB a file",
+         5000},
+        {"more than 512 MiB of memory",
+         "#!/bin/sh\nexec dd bs=600M count=1 if=/dev/zero of=/dev/null\n",
+         "the assembler refused VLTRACK7.asm", 5000},
+        {"more than 10 s of processor time", "#!/bin/sh\nwhile :; do :; done\n",
+         "z80-unknown-coff-as ran past its 10 seconds of processor time", 40000},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(written);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("PATH", FakeTools(dir, c.assembler) + ":" + env.value("PATH"));
+        env.insert("TMPDIR", temporary.path());
+        env.insert("WRITTEN", written);
+        QElapsedTimer clock;
+        clock.start();
+        const ScriptRun run = RunScript(Script, dir.path(), {"VLTRACK7"}, env);
+        EXPECT_LT(clock.elapsed(), c.atMostMs);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_TRUE(run.errors.contains(c.says)) << run.errors.toStdString();
+        EXPECT_LE(QFileInfo(written).size(), 2 * 1024 * 1024);
+        EXPECT_FALSE(QFileInfo::exists(path("VLTRACK7.8xp")));
+        EXPECT_TRUE(QDir(temporary.path()).isEmpty());
+    }
+    // The memory case is the limit's doing: the same tool runs without it.
+    QProcess dd;
+    dd.start("dd", {"bs=600M", "count=1", "if=/dev/zero", "of=/dev/null"});
+    ASSERT_TRUE(dd.waitForFinished(30000));
+    EXPECT_EQ(dd.exitCode(), 0) << dd.readAllStandardError().toStdString();
+}
+
+// A work folder that cannot be removed after a complete program file is a
+// warning: the script still succeeds and the program file stays.
+TEST_F(AsmScript, AWorkFolderThatCannotBeRemovedIsAWarning)
+{
+    QTemporaryDir temporary;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("TMPDIR", temporary.path());
+    env.insert("LD_PRELOAD", QStringLiteral(VL_WRITE_FAULTS));
+    env.insert("VL_FAULT_RMDIR", "1");
+    const QString asan = env.value("ASAN_OPTIONS");
+    env.insert("ASAN_OPTIONS", (asan.isEmpty() ? QString() : asan + ":") + "verify_asan_link_order=0");
+    const ScriptRun run = RunScript(Script, dir.path(), {"VLTRACK7"}, env);
+    EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    EXPECT_TRUE(run.errors.contains("asm.bat: warning: cannot remove the work folder " + temporary.path()))
+        << run.errors.toStdString();
+    EXPECT_EQ(ReadProtectedProgram(path("VLTRACK7.8xp").toStdString()).bytes, FixtureBlock());
+}
+
+// The listing is read once, checked, assembled and packed by one packer
+// process: no shell tool runs between the script and the assembler.
+TEST_F(AsmScript, RunsNoShellToolOfItsOwn)
+{
+    const ScriptRun run = RunScript(Script, dir.path(), {"VLTRACK7"}, [&] {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        // The assembler and objcopy alone are on PATH.
+        env.insert("PATH", ToolFolder(dir, {"z80-unknown-coff-as", "z80-unknown-coff-objcopy"}));
+        return env;
+    }());
+    EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    EXPECT_EQ(ReadProtectedProgram(path("VLTRACK7.8xp").toStdString()).bytes, FixtureBlock());
+}
 
 TEST_F(AsmScript, RefusesASlotThatIsNoProgramNameOrHasNoListing)
 {

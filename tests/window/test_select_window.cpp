@@ -115,6 +115,14 @@ TEST_F(SelectWindow, CtrlAEscAndUncheckingSelectAllTheMapAndClearTheSelection)
     EXPECT_TRUE(form->Selection().isEmpty());
     EXPECT_TRUE(screen() == form->MapPicture.convertToFormat(QImage::Format_RGB32)) << "no frame left";
 
+    // Esc in the middle of a selecting drag: the rest of the drag selects nothing.
+    pressAt(Qt::LeftButton, shownCell(5, 5));
+    move(shownCell(8, 8));
+    key(Qt::Key_Escape, {});
+    move(shownCell(9, 9));
+    releaseAt(Qt::LeftButton, shownCell(9, 9));
+    EXPECT_TRUE(form->Selection().isEmpty());
+
     dragCells({1, 1}, {2, 2});
     selectMode(false);
     EXPECT_TRUE(form->Selection().isEmpty());

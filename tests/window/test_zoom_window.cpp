@@ -79,6 +79,7 @@ TEST_F(ZoomWindow, TheKeysStepTheZoomWhereverTheFocusIsKeepingTheCentreAndChangi
 
 TEST_F(ZoomWindow, CtrlWheelZoomsAboutThePointerAndTheWheelAndMiddleButtonScrollNeverPastTheEdges)
 {
+    const ::TrackMap loadedMap = form->TrackMap;
     const QPoint at = shownCell(50, 25);
     wheel(at, {0, 120});
     EXPECT_EQ(form->Zoom.offset(), QPoint(0, 0)) << "at zoom 1 the wheel has nothing to scroll";
@@ -116,7 +117,7 @@ TEST_F(ZoomWindow, CtrlWheelZoomsAboutThePointerAndTheWheelAndMiddleButtonScroll
         drag({10, 10}, {500, 250}, Qt::MiddleButton);
     EXPECT_EQ(form->Zoom.offset(), QPoint(0, 0));
     EXPECT_TRUE(screen() == Replicated(form->MapPicture.copy(0, 0, 256, 128), 2));
-    EXPECT_EQ(form->TrackMap, shown().map);
+    EXPECT_EQ(form->TrackMap, loadedMap) << "panning paints nothing";
 }
 
 TEST_F(ZoomWindow, EveryToolLandsOnTheCellUnderThePointerAtEachZoom)

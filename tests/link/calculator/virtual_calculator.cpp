@@ -13,6 +13,9 @@
 //           silent       goes silent once the variable's data has begun
 //           drain        no calculator: reads HELD raw bytes off the link and
 //                        answers one byte, the link's floor for the benchmark
+//           serve[:FAULT] holds the programs of the file HELD, lists them and
+//                        hands them over, takes several in one session
+//                        (serving.h)
 // HELD      the name of a program it holds already (its content differs)
 //
 // It prints "ready" on standard output once its end of the link is open, and
@@ -31,6 +34,8 @@
 #include <dusb_rpkt.h>
 #include <dusb_vpkt.h>
 #undef restrict
+
+#include "serving.h"
 
 #include <atomic>
 #include <chrono>
@@ -57,13 +62,14 @@ constexpr auto Patience = std::chrono::seconds(60);
 volatile std::sig_atomic_t SwitchedOff = 0;
 void SwitchOff(int) { SwitchedOff = 1; }
 
-enum class Answer { Store, MemoryFull, Locked, Silent, Drain };
+enum class Answer { Store, MemoryFull, Locked, Silent, Drain, Serve };
 
 struct Options {
     bool usb = false;
     Answer answer = Answer::Store;
     std::string report;
     std::string held;
+    std::string fault; // Serve: the hostile answer, if any
 };
 
 std::string Hex(const uint8_t *bytes, std::size_t size)
@@ -112,7 +118,9 @@ public:
 
     void run()
     {
-        if (m_options.answer == Answer::Drain)
+        if (m_options.answer == Answer::Serve)
+            ServePrograms(m_calc, m_cable, m_options.usb, m_options.fault, m_options.held, m_report, SwitchedOff);
+        else if (m_options.answer == Answer::Drain)
             drain();
         else
             m_options.usb ? runUsb() : runLinkProtocol();
@@ -391,7 +399,7 @@ private:
 int main(int argc, char **argv)
 {
     if (argc < 4 || argc > 5) {
-        std::fprintf(stderr, "usage: %s ti83p|ti84p-usb store|memory-full|locked|silent|drain REPORT [HELD|COUNT]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s ti83p|ti84p-usb store|memory-full|locked|silent|drain|serve[:FAULT] REPORT [HELD|COUNT]\n", argv[0]);
         return 2;
     }
     Options options;
@@ -409,6 +417,10 @@ int main(int argc, char **argv)
         options.answer = Answer::Silent;
     else if (answer == "drain")
         options.answer = Answer::Drain;
+    else if (answer.rfind("serve", 0) == 0 && (answer.size() == 5 || answer[5] == ':')) {
+        options.answer = Answer::Serve;
+        options.fault = answer.size() > 6 ? answer.substr(6) : std::string();
+    }
     else
         return 2;
     options.report = argv[3];

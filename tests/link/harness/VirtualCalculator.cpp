@@ -176,6 +176,7 @@ CalculatorRecord VirtualCalculator::finish(std::chrono::milliseconds patience)
             record.data = FromHex(hex);
         } else if (item == "stored") {
             report >> record.stored;
+            record.storedAll.push_back(record.stored);
         } else if (item == "replaced") {
             report >> record.replaced;
         } else if (item == "refused") {

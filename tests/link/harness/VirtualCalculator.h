@@ -30,7 +30,8 @@ struct CalculatorRecord {
     unsigned attribute = 0;      // 0x80 for archived
     bool headerSeen = false;
     std::vector<uint8_t> data;   // the variable's data as it arrived
-    std::string stored;          // the program it stored
+    std::string stored;          // the program it stored (the last one)
+    std::vector<std::string> storedAll; // every program it stored, in order
     std::string replaced;        // the program it replaced
     int refused = -1;            // its refusal code
     bool wentSilent = false;
