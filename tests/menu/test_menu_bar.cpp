@@ -311,6 +311,20 @@ TEST_F(MenuBar, MenuKeysWorkWhereverTheFocusIsAndTextFieldsKeepTheirOwn)
         EXPECT_EQ(requests.back().kind, FileDialogRequest::Kind::Save);
     }
 
+    // The focus on no control at all (after a press on the map, which takes
+    // none): the keys reach the menus still.
+    if (QWidget *focused = QApplication::focusWidget())
+        focused->clearFocus();
+    QTest::mouseClick(form->Image2->window()->windowHandle(), Qt::RightButton, {},
+                      form->Image2->mapTo(window.get(), QPoint(30, 30)));
+    ASSERT_EQ(QApplication::focusWidget(), nullptr);
+    QFile::remove(path("VLTRACK0.vlt"));
+    QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(QFileInfo::exists(path("VLTRACK0.vlt"))) << "Ctrl+S saved with the focus on the map";
+    const size_t asked = requests.size();
+    QTest::keyClick(window.get(), Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(requests.size(), asked + 1);
+
     // Ctrl+A, Ctrl+C, Ctrl+X, Ctrl+V and Delete act on the title's text.
     ASSERT_TRUE(focusOn(form->Edit_name));
     form->Edit_name->setText("Ring");
