@@ -138,13 +138,13 @@ TEST_F(SendFolder, ABadProgramFileIsRefusedBeforeTheLinkOpens)
         {{QStringLiteral("--send"), QStringLiteral("VLTRACK2"), folder()}, 7, {}},
         {{QStringLiteral("--send"), QStringLiteral("VLTRACK3"), folder()}, 7, {}},
         {{QStringLiteral("--send"), QStringLiteral("VLTRACK5"), folder()}, 3,
-         QStringLiteral("vellomar: Impossible d'ouvrir le fichier %1: No such file or directory\n")
+         QStringLiteral("vellomar: cannot open the file %1: No such file or directory\n")
              .arg(path("VLTRACK5.8xp"))},
         {{QStringLiteral("--send"), path("nothing.8xp")}, 3,
-         QStringLiteral("vellomar: Impossible d'ouvrir le fichier %1: No such file or directory\n")
+         QStringLiteral("vellomar: cannot open the file %1: No such file or directory\n")
              .arg(path("nothing.8xp"))},
         {{QStringLiteral("--send"), path("folder.8xp")}, 3,
-         QStringLiteral("vellomar: Impossible d'ouvrir le fichier %1: Is a directory\n").arg(path("folder.8xp"))},
+         QStringLiteral("vellomar: cannot open the file %1: Is a directory\n").arg(path("folder.8xp"))},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.arguments.join(u' ').toStdString());
