@@ -268,6 +268,7 @@ private:
     void updateMapActions();
     void showSelection(const QRect &cells);
     void floatBlock(const CellBlock &block, const MapCell &topLeft);
+    void floatTo(const MapCell &topLeft);
     void dropFloating();
     QImage blockPicture(const CellBlock &block) const;
     // The map's key of a key event, and whether the map takes it here.
@@ -278,6 +279,7 @@ private:
     QRect m_selection;
     MapCell m_selectFrom;
     std::optional<CellBlock> m_floating; // the block floating, pasted or moving
+    QImage m_floatingPicture;            // its cells as the view in use shows them
     MapCell m_floatAt;                   // its top-left cell
     MapCell m_grab;                      // a moving block: the pressed cell within it
     QRect m_moveFrom;                    // a moving block: where it came from
