@@ -861,7 +861,7 @@ private:
             Broken(PacketFault::SizeMismatch, "a program whose size word does not count its bytes");
     }
 
-    const linkpipe::TransferRequest &m_request;
+    [[maybe_unused]] const linkpipe::TransferRequest &m_request;
     SessionIo &m_io;
     std::chrono::milliseconds m_silence;
     CableHandle *m_cable = nullptr;
