@@ -94,14 +94,13 @@ void OpenTrackFile(TForm1 &form, const QString &path)
 {
     const QString slot = SlotOfTrackFile(path);
     if (slot.isEmpty()) {
-        const QString text = QStringLiteral("%1 is not the track file of a slot (VLTRACK0.vlt to VLTRACKZ.vlt)");
         const QFileInfo file(path);
-        // Named in full on the command line; a name that is nowhere, with no
-        // file's ending, was meant as a folder.
-        QString detailed = text.arg(QDir::toNativeSeparators(file.absoluteFilePath()));
+        const QString named = QDir::toNativeSeparators(file.absoluteFilePath());
+        // A name that is nowhere, with no file's ending, was meant as a folder.
         if (!file.exists() && file.suffix().isEmpty())
-            detailed = FolderProblem(path);
-        throw EditorError(text.arg(file.fileName()), detailed);
+            throw EditorError(FailureKind::CannotEnterFolder,
+                              {.file = path, .path = named, .reason = FolderProblem(path)});
+        throw EditorError(FailureKind::NotASlotTrackFile, {.file = file.fileName(), .path = named});
     }
     const QString previousFolder = QDir::currentPath();
     const int previousSlot = form.ComboBox_filename->currentIndex();
@@ -146,11 +145,11 @@ void OpenFromCommandLine(TForm1 &form, const QString &path, ErrorLineWriter writ
         ShowErrorBox(ErrorBoxMessage(error));
     };
     if (IsFolder(path)) {
-        if (!EnterSystemFolder(path)) {
-            const QString problem = FolderProblem(path);
-            report(EditorError(QStringLiteral("cannot enter the folder %1").arg(path),
-                               problem.isEmpty() ? QStringLiteral("cannot enter the folder %1").arg(path) : problem));
-        }
+        if (!EnterSystemFolder(path))
+            report(EditorError(FailureKind::CannotEnterFolder,
+                               {.file = path,
+                                .path = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()),
+                                .reason = FolderProblem(path)}));
         return;
     }
     new AfterFirstActivation(&form, [&form, path, report] {

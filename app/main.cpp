@@ -13,7 +13,12 @@
 #include <QCoreApplication>
 #include <QTextStream>
 
+#include <cstdlib>
+#include <memory>
+#include <string>
+
 #include <dlfcn.h>
+#include <unistd.h>
 
 namespace {
 
@@ -28,10 +33,36 @@ bool MayHoldToolkitOptions(const QStringList &arguments)
     return false;
 }
 
+// The module's full path in the program's own library search path (its
+// run path, with $ORIGIN worked out by the loader), or the bare name when no
+// folder there holds it. A module opened by its full path is found even when
+// dlopen is called through a library of another search path, as the
+// sanitizers' runtime does.
+std::string ModulePath(const char *file)
+{
+    void *self = dlopen(nullptr, RTLD_LAZY);
+    Dl_serinfo size;
+    if (!self || dlinfo(self, RTLD_DI_SERINFOSIZE, &size) != 0)
+        return file;
+    const std::unique_ptr<void, decltype(&std::free)> buffer(std::malloc(size.dls_size), &std::free);
+    auto *info = static_cast<Dl_serinfo *>(buffer.get());
+    if (!info || dlinfo(self, RTLD_DI_SERINFOSIZE, info) != 0 || dlinfo(self, RTLD_DI_SERINFO, info) != 0)
+        return file;
+    for (unsigned i = 0; i < info->dls_cnt; ++i) {
+        const char *folder = info->dls_serpath[i].dls_name;
+        if (folder[0] != '/') // a relative folder would depend on the current folder
+            continue;
+        std::string candidate = std::string(folder) + '/' + file;
+        if (access(candidate.c_str(), F_OK) == 0)
+            return candidate;
+    }
+    return file;
+}
+
 // Loads one of the program's modules and hands the run over to its entry.
 int RunModule(const char *file, const char *entry, int argc, char **argv)
 {
-    void *module = dlopen(file, RTLD_NOW | RTLD_LOCAL);
+    void *module = dlopen(ModulePath(file).c_str(), RTLD_NOW | RTLD_LOCAL);
     ModuleMain *run = module ? reinterpret_cast<ModuleMain *>(dlsym(module, entry)) : nullptr;
     if (!run) {
         const QString reason = QString::fromLocal8Bit(dlerror());

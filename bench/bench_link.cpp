@@ -59,27 +59,36 @@ std::size_t ProgramFileBytes(const ProtectedProgram &program)
     return std::size_t(QFileInfo(path).size());
 }
 
+// Arg 0: the TI-83 Plus link protocol; 1: the TI-84 Plus USB protocol; 2:
+// the link protocol to a calculator that does not acknowledge the end of
+// transmission (the end's wait, at most 1.2 times arg 0). The link program's
+// processor time per send is a counter.
 void BM_SendProgram(benchmark::State &state)
 {
-    const bool usb = state.range(0) == 1;
+    const int kind = int(state.range(0));
+    const bool usb = kind == 1;
     const ProtectedProgram program = SampleProgram();
     SendOptions options;
     options.cable = LinkCableNamed(usb ? "tie-usb" : "tie");
+    double processorMs = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        VirtualCalculator calculator(usb ? "ti84p-usb" : "ti83p", "store");
+        VirtualCalculator calculator(usb ? "ti84p-usb" : "ti83p", kind == 2 ? "no-end-ack" : "store");
         state.ResumeTiming();
-        SendProgram(program, options);
+        const SendReport report = SendProgram(program, options);
         state.PauseTiming();
-        const CalculatorRecord record = calculator.finish();
+        processorMs += double(report.usage.processorTime.count()) / 1000.0;
+        const CalculatorRecord record = calculator.finish(std::chrono::milliseconds(0));
         if (record.stored != "VLTRACK1")
             state.SkipWithError("the calculator stored nothing");
         state.ResumeTiming();
     }
-    state.SetLabel(usb ? "TI-84 Plus USB protocol" : "TI-83 Plus link protocol");
+    state.SetLabel(kind == 1 ? "TI-84 Plus USB protocol"
+                             : kind == 2 ? "TI-83 Plus link protocol, no end acknowledgement" : "TI-83 Plus link protocol");
     state.counters["file_bytes"] = double(ProgramFileBytes(program));
+    state.counters["link_cpu_ms"] = benchmark::Counter(processorMs, benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_SendProgram)->Arg(0)->Arg(1)->Iterations(20)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SendProgram)->Arg(0)->Arg(2)->Arg(1)->Iterations(20)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // The same number of bytes over the virtual link without a protocol: sent in
 // one piece, and the far end's one byte back once it has read them all.
@@ -112,13 +121,16 @@ BENCHMARK(BM_LinkFloor)->Iterations(20)->UseRealTime()->Unit(benchmark::kMillise
 
 // The window's frames while "Send" runs: the test drive repaints the map at
 // each tick of its timer; the intervals between ticks are the window's
-// frame times. Against a calculator that goes silent once the data has
-// begun, so the transfer's thread busy-waits for its answer (two seconds of
-// the libraries' silence limit), the heaviest part of a send. Arg 0: no
-// send, the test drive alone.
+// frame times. Arg 1: against a calculator that goes silent once the data
+// has begun, so the link program busy-waits for its answer (two seconds of
+// the libraries' silence limit), the heaviest part of a send; arg 2:
+// against a slow calculator, the bytes counted in the dialog for most of a
+// second. Arg 0: no send, the test drive alone. Run it on one processor
+// and on two (taskset -c 0, taskset -c 0,1): no frame over 16.7 ms.
 void BM_FrameTimeWhileSending(benchmark::State &state)
 {
-    const bool sending = state.range(0) == 1;
+    const int kind = int(state.range(0));
+    const bool sending = kind != 0;
     QTemporaryDir folder;
     const QString previous = QDir::currentPath();
     QDir::setCurrent(folder.path());
@@ -129,7 +141,7 @@ void BM_FrameTimeWhileSending(benchmark::State &state)
     int boxes = 0;
     const ErrorBoxPresenter before = SetErrorBoxPresenter([&boxes](const QString &, const QString &) { ++boxes; });
     TForm1 form;
-    form.SendCable = LinkCableNamed("tie");
+    form.SendCable = LinkCableNamed(kind == 2 ? "tie-usb" : "tie");
     form.show();
     QCoreApplication::processEvents();
     std::vector<double> frames;
@@ -142,7 +154,8 @@ void BM_FrameTimeWhileSending(benchmark::State &state)
     for (auto _ : state) {
         std::unique_ptr<VirtualCalculator> calculator;
         if (sending)
-            calculator = std::make_unique<VirtualCalculator>("ti83p", "silent");
+            calculator = kind == 2 ? std::make_unique<VirtualCalculator>("ti84p-usb", "slow")
+                                   : std::make_unique<VirtualCalculator>("ti83p", "silent");
         form.SpeedButton1->click();
         bool ended = false;
         const QMetaObject::Connection watch =
@@ -167,8 +180,10 @@ void BM_FrameTimeWhileSending(benchmark::State &state)
     }
     QDir::setCurrent(previous);
     SetErrorBoxPresenter(before);
-    if (sending && boxes != 1)
+    if (kind == 1 && boxes != 1)
         state.SkipWithError("the send did not end in its one box");
+    if (kind == 2 && boxes != 0)
+        state.SkipWithError("the slow send failed");
     if (frames.empty()) {
         state.SkipWithError("no frames");
         return;
@@ -181,9 +196,9 @@ void BM_FrameTimeWhileSending(benchmark::State &state)
     state.counters["frame_ms_mean"] = sum / double(frames.size());
     state.counters["frame_ms_p99"] = frames[std::min(frames.size() - 1, frames.size() * 99 / 100)];
     state.counters["frame_ms_max"] = frames.back();
-    state.SetLabel(sending ? "a send running" : "no send");
+    state.SetLabel(kind == 1 ? "a send to a silent calculator" : kind == 2 ? "a slow send" : "no send");
 }
-BENCHMARK(BM_FrameTimeWhileSending)->Arg(0)->Arg(1)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameTimeWhileSending)->Arg(0)->Arg(1)->Arg(2)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // Receiving the sample track's program (its 2179-byte file) as --receive
 // does: the listing, then the program, in one session of the link's own

@@ -50,6 +50,7 @@ constexpr rlim_t AddressSpace = rlim_t(512) << 20;
 #endif
 constexpr rlim_t ProcessorSeconds = 60;
 constexpr rlim_t Descriptors = 64;
+constexpr int LinkProgramNiceness = 10;
 
 // How long a cancel may take beyond the libraries' own silence limit before
 // the program is ended, and how long it may take to end once it gave its
@@ -130,6 +131,8 @@ public:
             ::setrlimit(RLIMIT_CPU, &processor);
             ::setrlimit(RLIMIT_NOFILE, &descriptors);
             ::setrlimit(RLIMIT_CORE, &core);
+            // The libraries wait in busy loops: the window's thread goes first.
+            ::setpriority(PRIO_PROCESS, 0, LinkProgramNiceness);
             ::execv(path.c_str(), argv);
             ::_exit(127);
         }

@@ -143,7 +143,9 @@ ToolEnd RunTool(const std::string &path, const std::vector<std::string> &argumen
     for (std::string &word : words)
         argv.push_back(word.data());
     argv.push_back(nullptr);
-    const pid_t child = ::fork();
+    // The child only sets its limits and signals and runs the tool, so it
+    // may borrow the packer's memory until then (no copy of it is made).
+    const pid_t child = ::vfork();
     if (child == 0) {
         Lower(RLIMIT_CPU, ToolSeconds);
         Lower(RLIMIT_AS, ToolMemoryBytes);

@@ -140,7 +140,15 @@ struct TreeRun {
     // end); true when it has been reaped.
     bool waitFor(int ms)
     {
-        QDeadlineTimer deadline(ms < 0 ? QDeadlineTimer::Forever : QDeadlineTimer(ms));
+        if (ms < 0) {
+            // Without end: the keeper is known to be ending (its `done` has
+            // closed), so the wait is short.
+            while (::waitpid(start.keeper, &status, 0) < 0 && errno == EINTR) {
+            }
+            reaped = true;
+            return true;
+        }
+        QDeadlineTimer deadline(ms);
         for (;;) {
             const pid_t ended = ::waitpid(start.keeper, &status, WNOHANG);
             if (ended == start.keeper || (ended < 0 && errno != EINTR)) {

@@ -25,11 +25,6 @@ QString WithFolder(const QString &fileName)
     return QDir::toNativeSeparators(QFileInfo(fileName).absoluteFilePath());
 }
 
-QString WithReason(const QString &text, const QString &reason)
-{
-    return reason.isEmpty() ? text : text + QStringLiteral(": ") + reason;
-}
-
 // "the folder <folder> does not exist" when the file's folder is missing,
 // else nothing.
 QString MissingFolder(const QString &fileName)
@@ -69,25 +64,24 @@ QString NotRegularReason(mode_t mode)
 
 EditorError CannotOpenFile(const QString &fileName, const QString &reason)
 {
-    const QString text = QStringLiteral("Impossible d'ouvrir le fichier %1");
-    return EditorError(text.arg(fileName), WithReason(text.arg(WithFolder(fileName)), reason));
+    return EditorError(FailureKind::CannotOpenFile, {.file = fileName, .path = WithFolder(fileName), .reason = reason});
 }
 
 EditorError CannotCreateFile(const QString &fileName, const QString &reason)
 {
-    const QString text = QStringLiteral("Impossible de créer le fichier %1");
-    return EditorError(text.arg(fileName), WithReason(text.arg(WithFolder(fileName)), reason));
+    return EditorError(FailureKind::CannotCreateFile,
+                       {.file = fileName, .path = WithFolder(fileName), .reason = reason});
 }
 
 EditorError CannotWriteStream()
 {
-    return EditorError(QStringLiteral("Erreur d'écriture dans le flux"));
+    return EditorError(FailureKind::CannotWriteStream, {});
 }
 
 EditorError CannotWriteStream(const QString &fileName, const QString &reason)
 {
-    const QString text = QStringLiteral("Erreur d'écriture dans le flux");
-    return EditorError(text, WithReason(text + QStringLiteral(": ") + WithFolder(fileName), reason));
+    return EditorError(FailureKind::CannotWriteStream,
+                       {.file = fileName, .path = WithFolder(fileName), .reason = reason});
 }
 
 QString UnreadableReason(const QString &fileName)

@@ -82,5 +82,5 @@ int32_t StrToInt(const QString &text)
 {
     if (const auto value = TryStrToInt(text))
         return *value;
-    throw EditorError(QStringLiteral("'%1' n'est pas une valeur entière correcte").arg(text));
+    throw EditorError(FailureKind::NotAnInteger, {.value = text});
 }

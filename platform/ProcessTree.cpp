@@ -172,7 +172,9 @@ ProcessTreeStart StartProcessTree(const QString &program, const QStringList &arg
     if (keeper == 0) {
         ::setpgid(0, 0);
         ::prctl(PR_SET_CHILD_SUBREAPER, 1L, 0L, 0L, 0L); // without it, orphans go to init: the group still ends
-        const pid_t child = ::fork();
+        // The program's process only sets itself up and runs the program, so
+        // it may borrow the keeper's memory until then.
+        const pid_t child = ::vfork();
         if (child == 0) {
             ::setpgid(0, 0);
             if (nothing >= 0)

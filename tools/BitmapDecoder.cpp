@@ -14,7 +14,7 @@ namespace {
 
 [[noreturn]] void Refuse()
 {
-    throw EditorError(QStringLiteral("Image bitmap incorrecte"));
+    throw EditorError(FailureKind::BadBitmap, {});
 }
 
 

@@ -13,7 +13,7 @@ namespace {
 
 [[noreturn]] void Refuse()
 {
-    throw EditorError(QStringLiteral("Image icône incorrecte"));
+    throw EditorError(FailureKind::BadIcon, {});
 }
 
 constexpr qint64 DirectorySize = 6;

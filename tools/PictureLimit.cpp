@@ -8,7 +8,7 @@
 
 EditorError JpegError(int messageCode)
 {
-    return EditorError(QStringLiteral("Erreur JPEG #%1").arg(messageCode));
+    return EditorError(FailureKind::JpegError, {.number = messageCode});
 }
 
 EditorError PictureTooBig()

@@ -25,7 +25,7 @@ PictureKind KindOf(const QString &fileName)
         return PictureKind::Metafile;
     if (lower == u"jpg" || lower == u"jpeg")
         return PictureKind::Jpeg;
-    throw EditorError(QStringLiteral("Extension de fichier graphique inconnue (.%1)").arg(extension));
+    throw EditorError(FailureKind::UnknownPictureExtension, {.value = extension});
 }
 
 } // namespace
@@ -44,7 +44,7 @@ QImage LoadPicture(const QString &fileName)
     case PictureKind::Metafile:
         break;
     }
-    throw EditorError(QStringLiteral("MetaFichier incorrect"));
+    throw EditorError(FailureKind::BadMetafile, {});
 }
 
 std::optional<QSize> PictureSize(const QString &fileName)

@@ -54,10 +54,9 @@ LoadedTrack ReadTrack(const QString &slot, LineBuffer &buffer)
     const QString fileName = TrackFileName(slot);
     const std::optional<QByteArray> bytes = ReadFileUpTo(fileName, TrackFileSizeLimit);
     const QString named = QDir::toNativeSeparators(QFileInfo(fileName).absoluteFilePath());
-    if (!bytes) {
-        const QString text = QStringLiteral("Le texte dépasse la capacité du mémo");
-        throw EditorError(text, QStringLiteral("%1: %2 holds more than %3 bytes").arg(text, named).arg(TrackFileSizeLimit));
-    }
+    if (!bytes)
+        throw EditorError(FailureKind::TrackFileTooLarge,
+                          {.file = fileName, .path = named, .number = TrackFileSizeLimit});
     buffer.setText(DecodeCp1252(*bytes));
 
     LoadedTrack track;
@@ -75,9 +74,16 @@ LoadedTrack ReadTrack(const QString &slot, LineBuffer &buffer)
         for (i = 0; i < NumberCount; ++i)
             track.numbers[i] = StrToInt(buffer.line(FirstNumberLine + i));
     } catch (const EditorError &error) {
-        const QString where = i < 0 ? QStringLiteral("line %1 (map cell column %2, row %3)").arg(y + 1).arg(x).arg(y)
-                                    : QStringLiteral("line %1 (%2)").arg(FirstNumberLine + i + 1).arg(NumberName(i));
-        throw EditorError(error.message(), QStringLiteral("%1: %2, %3").arg(error.message(), named, where));
+        FailureDetails details{.file = fileName, .path = named, .value = error.details().value};
+        if (i < 0) {
+            details.line = y + 1;
+            details.column = x;
+            details.row = y;
+        } else {
+            details.line = FirstNumberLine + i + 1;
+            details.field = NumberName(i);
+        }
+        throw EditorError(FailureKind::TrackFileNotAnInteger, details);
     }
     return track;
 }

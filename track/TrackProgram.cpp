@@ -20,13 +20,13 @@ QString WithFolder(const QString &path)
 }
 
 // A problem of the program file reader, the file named as given for the
-// window and with its folder for the command line.
-EditorError Named(const ProgramFileProblem &problem, const QString &path)
+// window and with its folder, and the reader's words, for the command line.
+EditorError Named(FailureKind kind, const ProgramFileProblem &problem, const QString &path)
 {
     const QString rest = QString::fromLocal8Bit(problem.rest());
-    if (problem.file().empty())
-        return EditorError(rest);
-    return EditorError(path + rest, WithFolder(path) + rest);
+    return EditorError(kind, {.file = path,
+                              .path = WithFolder(path),
+                              .reason = problem.file().empty() ? QStringLiteral(": ") + rest : rest});
 }
 
 struct Descriptor {
@@ -57,16 +57,18 @@ TrackProgram ReadTrackProgram(const QString &path)
     try {
         read.program = ReadProtectedProgram(file.fd, SystemName(path).toStdString());
     } catch (const ProgramFileUnreadable &problem) {
-        throw TrackProgramError(Kind::Unreadable, Named(problem, path));
+        throw TrackProgramError(Kind::Unreadable, Named(FailureKind::ProgramFileUnreadable, problem, path));
     } catch (const ProgramFileProblem &problem) {
-        throw TrackProgramError(Kind::NotAProgramFile, Named(problem, path));
+        throw TrackProgramError(Kind::NotAProgramFile, Named(FailureKind::NotAProgramFile, problem, path));
     }
     try {
         read.track = ReadExportBlock(QByteArrayView(reinterpret_cast<const char *>(read.program.bytes.data()),
                                                     qsizetype(read.program.bytes.size())));
     } catch (const EditorError &error) {
-        const QString rest = QStringLiteral(": ") + error.message();
-        throw TrackProgramError(Kind::NotATrack, EditorError(path + rest, WithFolder(path) + rest));
+        throw TrackProgramError(Kind::NotATrack, EditorError(FailureKind::NotATrackProgram,
+                                                             {.file = path,
+                                                              .path = WithFolder(path),
+                                                              .reason = QStringLiteral(": ") + error.detailed()}));
     }
     const QString name = QString::fromStdString(read.program.name);
     read.slot = TrackSlots().contains(name) ? name : TrackSlots().constFirst();

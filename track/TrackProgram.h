@@ -23,7 +23,7 @@ public:
         NotATrack,       // a program, but not the block of an exported track
     };
     TrackProgramError(Kind kind, const EditorError &error)
-        : EditorError(error.message(), error.detailed()), m_kind(kind) {}
+        : EditorError(error), m_kind(kind) {}
     Kind kind() const noexcept { return m_kind; }
 
 private:

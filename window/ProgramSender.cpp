@@ -11,11 +11,15 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QProgressBar>
 #include <QPushButton>
 
 ProgramSender::ProgramSender(QWidget *window, QPushButton *button, ExportWatch *exports)
     : QObject(window), m_window(window), m_button(button), m_exports(exports)
 {
+    m_progressTimer.setInterval(ProgressEveryMs);
+    m_progressTimer.setTimerType(Qt::PreciseTimer);
+    connect(&m_progressTimer, &QTimer::timeout, this, [this] { showProgress(); });
 }
 
 ProgramSender::~ProgramSender()
@@ -46,6 +50,10 @@ void ProgramSender::openDialog(const QString &label)
         m_dialog->setAutoClose(false);
         m_dialog->setAutoReset(false);
         m_dialog->setMinimumDuration(0);
+        // The bar counts the bytes itself, so the label keeps its size.
+        auto *bar = new QProgressBar(m_dialog);
+        bar->setFormat(QStringLiteral("%v / %m octets"));
+        m_dialog->setBar(bar);
         connect(m_dialog, &QProgressDialog::canceled, this, [this] {
             if (m_cancel)
                 *m_cancel = true;
@@ -124,15 +132,20 @@ void ProgramSender::sendFile(const QString &slot, const QString &folder, const L
     openDialog(QStringLiteral("Envoi de %1 à la calculatrice...").arg(slot));
     m_dialog->setRange(0, int(total));
     m_cancel = std::make_shared<std::atomic<bool>>(false);
+    m_progress = std::make_shared<std::atomic<std::uint64_t>>(0);
+    m_shown = 0;
+    m_lastShown.invalidate();
+    m_progressTimer.start();
     if (m_thread.joinable())
         m_thread.join();
     emit started(cable);
-    m_thread = std::thread([this, program = std::move(program), cable, cancel = m_cancel] {
+    m_thread = std::thread([this, program = std::move(program), cable, cancel = m_cancel, progress = m_progress] {
         SendOptions options;
         options.cable = cable;
         options.cancel = cancel.get();
-        options.progress = [this](std::size_t sent, std::size_t all) {
-            QMetaObject::invokeMethod(this, [this, sent, all] { progressed(sent, all); }, Qt::QueuedConnection);
+        // Only noted here: the window's timer shows it.
+        options.progress = [progress](std::size_t sent, std::size_t all) {
+            *progress = std::uint64_t(std::uint32_t(all)) << 32 | std::uint32_t(sent);
         };
         QString failure;
         bool cancelled = false;
@@ -179,39 +192,55 @@ void ProgramSender::sendAll(const LinkCable *cable)
     setBusy(true);
     m_taken = 0;
     m_name = m_names.front();
-    openDialog(QStringLiteral("Envoi de %1 programmes à la calculatrice...").arg(programs.size()));
+    const auto label = [this] {
+        return QStringLiteral("Envoi de %1 (%2 sur %3) à la calculatrice...")
+            .arg(m_name)
+            .arg(m_taken + 1)
+            .arg(m_names.size());
+    };
+    openDialog(label());
     m_cancel = std::make_shared<std::atomic<bool>>(false);
+    m_progress = std::make_shared<std::atomic<std::uint64_t>>(0);
+    m_shown = 0;
+    m_lastShown.invalidate();
+    m_progressTimer.start();
     if (m_thread.joinable())
         m_thread.join();
     emit started(cable);
-    m_thread = std::thread([this, programs = std::move(programs), cable, cancel = m_cancel] {
+    m_thread = std::thread([this, programs = std::move(programs), cable, cancel = m_cancel, progress = m_progress,
+                            label] {
         TransferOptions options;
         options.cable = cable;
         options.cancel = cancel.get();
-        options.progress = [this](std::size_t sent, std::size_t all) {
-            QMetaObject::invokeMethod(this, [this, sent, all] { progressed(sent, all); }, Qt::QueuedConnection);
+        // Only noted here: the window's timer shows it.
+        options.progress = [progress](std::size_t sent, std::size_t all) {
+            *progress = std::uint64_t(std::uint32_t(all)) << 32 | std::uint32_t(sent);
         };
-        options.taken = [this](std::size_t index) {
-            QMetaObject::invokeMethod(this, [this, index] {
-                m_taken = index + 1;
-                if (m_taken < std::size_t(m_names.size()))
-                    m_name = m_names[int(m_taken)];
-            }, Qt::QueuedConnection);
+        options.taken = [this, label](std::size_t index) {
+            QMetaObject::invokeMethod(
+                this,
+                [this, index, label] {
+                    m_taken = index + 1;
+                    if (m_taken < std::size_t(m_names.size())) {
+                        m_name = m_names[int(m_taken)];
+                        if (m_dialog)
+                            m_dialog->setLabelText(label());
+                    }
+                },
+                Qt::QueuedConnection);
         };
         QString failure;
         bool cancelled = false;
         std::size_t taken = 0;
         try {
             SendPrograms(programs, options);
-            taken = programs.size();
         } catch (const LinkError &error) {
             cancelled = error.kind() == LinkFailure::Cancelled;
-            taken = 0;
             for (std::size_t i = 0; i < programs.size(); ++i)
                 if (programs[i].name == error.problem().program)
                     taken = i;
-            failure = TransferFailureMessage(error.problem(), QStringLiteral("l'envoi des programmes"));
-            failure += QStringLiteral(" Envoyés : %1 ; non envoyés : %2.");
+            failure = TransferFailureMessage(error.problem(), QStringLiteral("l'envoi des programmes"))
+                    + QStringLiteral(" Envoyés : %1 ; non envoyés : %2.");
         }
         QMetaObject::invokeMethod(
             this,
@@ -229,22 +258,30 @@ void ProgramSender::sendAll(const LinkCable *cable)
     });
 }
 
-void ProgramSender::progressed(std::size_t sent, std::size_t total)
+void ProgramSender::showProgress(bool paint)
 {
-    if (!m_dialog || (m_cancel && *m_cancel))
+    if (!m_progress || !m_dialog || (m_cancel && *m_cancel))
         return;
-    m_dialog->setMaximum(int(total));
-    m_dialog->setValue(int(sent));
-    if (m_names.isEmpty())
-        m_dialog->setLabelText(
-            QStringLiteral("Envoi de %1 à la calculatrice : %2 / %3 octets").arg(m_name).arg(sent).arg(total));
-    else
-        m_dialog->setLabelText(QStringLiteral("Envoi de %1 (%2 sur %3) à la calculatrice : %4 / %5 octets")
-                                   .arg(m_name)
-                                   .arg(m_taken + 1)
-                                   .arg(m_names.size())
-                                   .arg(sent)
-                                   .arg(total));
+    const std::uint64_t progress = *m_progress;
+    if (progress == m_shown)
+        return;
+    // A late tick of the timer and the next on time are no two counts in a
+    // tenth of a second; the last count, shown as the dialog goes, paints
+    // nothing.
+    if (paint && m_lastShown.isValid() && m_lastShown.elapsed() < ProgressEveryMs)
+        return;
+    m_lastShown.start();
+    m_shown = progress;
+    const int sent = int(progress & 0xffffffffu), total = int(progress >> 32);
+    // The bar would repaint itself at once: it is painted with the next frame
+    // instead.
+    QProgressBar *bar = m_dialog->findChild<QProgressBar *>();
+    if (bar)
+        bar->setUpdatesEnabled(false);
+    m_dialog->setMaximum(total);
+    m_dialog->setValue(sent);
+    if (bar && paint)
+        bar->setUpdatesEnabled(true);
     emit bytesShown(qint64(sent), qint64(total));
 }
 
@@ -252,6 +289,10 @@ void ProgramSender::finished(const QString &failure, bool cancelled)
 {
     if (m_thread.joinable())
         m_thread.join();
+    // The last count, shown as the dialog goes.
+    m_progressTimer.stop();
+    showProgress(false);
+    m_progress.reset();
     m_cancel.reset();
     closeDialog();
     setBusy(false);

@@ -2,13 +2,16 @@
 
 #include "link/CalculatorLink.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QProgressDialog>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <thread>
 
@@ -21,7 +24,8 @@ class QPushButton;
 // test drive and every other event go on; a progress dialog shows the bytes
 // sent and can cancel. An export of the slot still running is waited for
 // first. A failure shows in the error box, saying what happened and what to
-// try; a cancel shows nothing.
+// try; a cancel shows nothing. The bytes sent reach the dialog at most ten
+// times a second and are painted with the window's next frame, never at once.
 class ProgramSender : public QObject {
     Q_OBJECT
 
@@ -49,9 +53,15 @@ signals:
     // The dialog shows `sent` of the program's `total` bytes.
     void bytesShown(qint64 sent, qint64 total);
 
+public:
+    // How often the bytes sent reach the dialog, at most.
+    static constexpr int ProgressEveryMs = 100;
+
 private:
     void sendFile(const QString &slot, const QString &folder, const LinkCable *cable);
-    void progressed(std::size_t sent, std::size_t total);
+    // Shows the last count the transfer gave, if it is new; `paint` false
+    // when the dialog goes at once.
+    void showProgress(bool paint = true);
     void finished(const QString &failure, bool cancelled);
     void openDialog(const QString &label);
     void closeDialog();
@@ -66,6 +76,12 @@ private:
     std::size_t m_taken = 0;
     bool m_busy = false;
     std::shared_ptr<std::atomic<bool>> m_cancel;
+    // The transfer's last count, sent bytes in the low half and the total in
+    // the high half, written by its thread; and the one shown.
+    std::shared_ptr<std::atomic<std::uint64_t>> m_progress;
+    std::uint64_t m_shown = 0;
+    QElapsedTimer m_lastShown;
+    QTimer m_progressTimer;
     std::thread m_thread;
     QMetaObject::Connection m_waitForExport;
 };

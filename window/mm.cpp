@@ -7,6 +7,7 @@
 #include "platform/widgets/StylePictures.h"
 #include "platform/widgets/WindowFont.h"
 #include "track/CalculatorView.h"
+#include "track/Export.h"
 #include "track/TileSheet.h"
 #include "window/ExportWatch.h"
 #include "window/ProgramSender.h"
@@ -337,7 +338,7 @@ void TForm1::wireEvents()
     connect(Button_send, &QPushButton::clicked, this,
             [this] { runReported([&] { Button_sendClick(Button_send); }); });
     connect(ExportRun, &ExportWatch::ended, this, [this](const QString &slot, const QString &folder, bool succeeded) {
-        const QString program = slot + QStringLiteral(".8xp");
+        const QString program = ProgramFileName(slot);
         if (succeeded)
             emit outcome(QStringLiteral("%1 écrit (%2 octets)").arg(program).arg(QFileInfo(QDir(folder).filePath(program)).size()));
         else

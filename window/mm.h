@@ -176,6 +176,9 @@ public:
     void Image2MouseMove(QObject *Sender, Qt::KeyboardModifiers Shift, int X, int Y);
     void Image2MouseUp(QObject *Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
     void SE_dirChange(QObject *Sender);
+    // Runs `change`, which sets many fields (a load, its undo and redo), with
+    // the heading dial and the element overlay drawn once at its end.
+    void SetFieldsAtOnce(const std::function<void()> &change);
     void Button5Click(QObject *Sender);
     void Button4Click(QObject *Sender);
     void Button3Click(QObject *Sender);
@@ -228,6 +231,8 @@ public:
     void MarkSaved();
 
 signals:
+    // The heading dial and the element overlay were drawn from the fields.
+    void fieldsDrawn();
     // What a Save, Load, Export or Send came to, for the status bar.
     void outcome(const QString &text);
 
@@ -271,6 +276,7 @@ private:
     void updateMapActions();
     void showSelection(const QRect &cells);
     void floatBlock(const CellBlock &block, const MapCell &topLeft);
+    void floatTo(const MapCell &topLeft);
     void dropFloating();
     QImage blockPicture(const CellBlock &block) const;
     // The map's key of a key event, and whether the map takes it here.
@@ -281,6 +287,7 @@ private:
     QRect m_selection;
     MapCell m_selectFrom;
     std::optional<CellBlock> m_floating; // the block floating, pasted or moving
+    QImage m_floatingPicture;            // its cells as the view in use shows them
     MapCell m_floatAt;                   // its top-left cell
     MapCell m_grab;                      // a moving block: the pressed cell within it
     QRect m_moveFrom;                    // a moving block: where it came from
@@ -296,6 +303,10 @@ private:
     static constexpr int NoAction = -2;
     static constexpr int StrokeAction = -1;
     int m_action = NoAction;
+    // While fields are set at once, their drawing waits for the end.
+    int m_fieldsAtOnce = 0;
+    bool m_fieldsToDraw = false;
+    void DrawFromFields();
     // Records a change of `action`, made as the continuation of the newest
     // step when that is the action's own; the action goes on while its
     // change is the newest step.

@@ -200,8 +200,15 @@ QImage TForm1::blockPicture(const CellBlock &block) const
 void TForm1::floatBlock(const CellBlock &block, const MapCell &topLeft)
 {
     m_floating = block;
+    m_floatingPicture = blockPicture(block);
+    floatTo(topLeft);
+}
+
+void TForm1::floatTo(const MapCell &topLeft)
+{
+    // The picture is drawn once a block; following the pointer only moves it.
     m_floatAt = topLeft;
-    Image_marks->setFloating(BlockCells(block, topLeft), blockPicture(block));
+    Image_marks->setFloating(BlockCells(*m_floating, topLeft), m_floatingPicture);
 }
 
 void TForm1::refreshFloating()
@@ -215,6 +222,7 @@ void TForm1::refreshFloating()
 void TForm1::dropFloating()
 {
     m_floating.reset();
+    m_floatingPicture = QImage();
     Image_marks->setFloating({}, {});
     Image_marks->setVacated({}, {});
 }
@@ -296,13 +304,13 @@ bool TForm1::SelectMove(const MapCell &cell)
         showSelection(CellsBetween(m_selectFrom, cell));
         return true;
     case MapGesture::Moving:
-        floatBlock(*m_floating, {cell.column - m_grab.column, cell.row - m_grab.row});
+        floatTo({cell.column - m_grab.column, cell.row - m_grab.row});
         return true;
     case MapGesture::None:
         break;
     }
     if (m_floating) {
-        floatBlock(*m_floating, cell);
+        floatTo(cell);
         return true;
     }
     return CB_select->isChecked();

@@ -23,9 +23,13 @@ constexpr uint16_t DusbLockedVariable = 0x0012;
 constexpr int PacketRefused = 0x7e57;
 
 // How long the end of a send waits for the calculator's acknowledgement of
-// the end of transmission, on the clock, and how often it looks.
-constexpr auto EndAcknowledgeWait = std::chrono::milliseconds(100);
-constexpr auto EndAcknowledgeLook = std::chrono::milliseconds(2);
+// the end of transmission, on the clock: a few times the longest the
+// calculator took to answer during the exchange, within these bounds; and how
+// often it looks.
+constexpr auto EndAcknowledgeShortest = std::chrono::milliseconds(2);
+constexpr auto EndAcknowledgeLongest = std::chrono::milliseconds(100);
+constexpr int EndAcknowledgeAnswerTimes = 3;
+constexpr auto EndAcknowledgeLook = std::chrono::microseconds(250);
 
 bool SpeaksUsb(int model)
 {
@@ -87,6 +91,10 @@ struct SendState {
     int usbError = -1;         // a TI-84 Plus's error code
     bool stop = false;         // a cancel was seen
     PacketCheck check;
+    // When our last packet went out, and the longest the calculator took to
+    // answer one.
+    std::chrono::steady_clock::time_point lastSent;
+    std::chrono::steady_clock::duration slowestAnswer{};
 
     bool cancelled()
     {
@@ -143,6 +151,7 @@ int CalcHook(CalcHandle *, uint32_t, const CalcEventData *event, void *user)
         state.check.linkSending(event->data.dbus_pkt.cmd);
         return state.cancelled() ? ERROR_ABORT : 0;
     case CALC_EVENT_TYPE_AFTER_SEND_DBUS_PKT:
+        state.lastSent = std::chrono::steady_clock::now();
         if (event->retval == 0 && state.inData)
             state.dataSent = true;
         if (event->retval == 0 && event->data.dbus_pkt.cmd == DBUS_CMD_EOT)
@@ -152,6 +161,8 @@ int CalcHook(CalcHandle *, uint32_t, const CalcEventData *event, void *user)
     case CALC_EVENT_TYPE_AFTER_RECV_DBUS_PKT_HEADER:
         if (event->retval != 0)
             return event->retval;
+        if (state.lastSent != std::chrono::steady_clock::time_point{})
+            state.slowestAnswer = std::max(state.slowestAnswer, std::chrono::steady_clock::now() - state.lastSent);
         if (const PacketFault fault = state.check.linkReceived(event->data.dbus_pkt.cmd, event->data.dbus_pkt.length);
             fault != PacketFault::None)
             return state.refuse(fault);
@@ -348,27 +359,42 @@ void CheckOutcome(int code, SendState &state, const linkpipe::SendRequest &reque
 // the libraries do not wait for it, but the link stays open until it came
 // (an emulator's end of the virtual link reads nothing once ours is closed).
 // The program is stored already, so its absence is no failure: it is waited
-// for a short time on the clock, looking at the link now and then rather than
-// through the libraries' read loop, which spins a processor for its whole
-// timeout. What comes instead is checked as any answer is.
-void AwaitEndAcknowledge(Connection &connection, SendState &state, const linkpipe::SendRequest &request)
+// for a short time on the clock (a few times the calculator's slowest answer
+// of the exchange), looking at the link now and then rather than through the
+// libraries' read loop, which spins a processor for its whole timeout. What
+// comes is checked as any answer is, and so is anything after it, looked for
+// as long.
+bool AwaitBytes(Connection &connection, SendState &state, std::chrono::steady_clock::duration patience)
 {
     const LinkFunctions &link = LinkLibrary();
-    const auto until = std::chrono::steady_clock::now() + EndAcknowledgeWait;
+    const auto until = std::chrono::steady_clock::now() + patience;
     for (;;) {
         CableStatus status = STATUS_NONE;
         if (link.cable_check(connection.cable(), &status) != 0)
-            return; // a cable that cannot tell: the program is stored
+            return false; // a cable that cannot tell
         if (status & STATUS_RX)
-            break;
+            return true;
         if (std::chrono::steady_clock::now() >= until || state.cancelled())
-            return;
+            return false;
         std::this_thread::sleep_for(EndAcknowledgeLook);
     }
+}
+
+void AwaitEndAcknowledge(Connection &connection, SendState &state, const linkpipe::SendRequest &request)
+{
+    const LinkFunctions &link = LinkLibrary();
+    const auto patience = std::clamp<std::chrono::steady_clock::duration>(
+        EndAcknowledgeAnswerTimes * state.slowestAnswer, EndAcknowledgeShortest, EndAcknowledgeLongest);
+    if (!AwaitBytes(connection, state, patience))
+        return;
     // Bytes arrived: the answer is read whole, within a tenth of a second of
     // the libraries' count.
     link.cable_set_timeout(connection.cable(), 1);
-    const int code = link.z80_recv_ack(connection.calc(), nullptr);
+    int code = link.z80_recv_ack(connection.calc(), nullptr);
+    // Nothing follows that acknowledgement: what does answers nothing, and
+    // the calculator took none of the exchange as it went.
+    if (code == 0 && AwaitBytes(connection, state, patience))
+        code = link.z80_recv_ack(connection.calc(), nullptr);
     if (state.check.refused())
         Fail(LinkFault::BadPacket, request, 0, {}, state.check.fault());
     if (code != 0)

@@ -265,7 +265,7 @@ TEST(Check, ATrackThatDoesNotLoadEndsWithStatus3)
     const ProgramRun missing = RunProgram({"--check", "VLTRACK1"}, folder.path());
     EXPECT_EQ(missing.status, 3);
     EXPECT_EQ(missing.err,
-              "vellomar: Impossible d'ouvrir le fichier " + folder.filePath("VLTRACK1.vlt") + ": No such file or directory\n");
+              "vellomar: cannot open the file " + folder.filePath("VLTRACK1.vlt") + ": No such file or directory\n");
     EXPECT_TRUE(missing.out.isEmpty());
 }
 

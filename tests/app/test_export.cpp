@@ -114,11 +114,10 @@ TEST_F(ExportFolder, EachFailureHasItsStatusAndMessage)
         QString message; // the line, or its start
         bool listingWritten;
     };
-    const QString notAnInteger = QString::fromUtf8("'1x' n'est pas une valeur entière correcte: ") + path("VLTRACK1.vlt")
-                                 + ", line 34 (car 1's x)";
+    const QString notAnInteger = path("VLTRACK1.vlt") + ", line 34 (car 1's x): \"1x\" is not an integer";
     const std::vector<Case> cases = {
         {"no track file", [] {}, {"--export", "VLTRACK2"}, true, 3,
-         "Impossible d'ouvrir le fichier " + path("VLTRACK2.vlt") + ": No such file or directory", false},
+         "cannot open the file " + path("VLTRACK2.vlt") + ": No such file or directory", false},
         {"a track file that does not load",
          [&] {
              QByteArray bad = track;
@@ -129,7 +128,7 @@ TEST_F(ExportFolder, EachFailureHasItsStatusAndMessage)
         {"no such folder", [] {}, {"--export", "VLTRACK1", "missing"}, true, 3,
          "the folder " + path("missing") + " does not exist", false},
         {"a listing that cannot be written", [&] { QDir(folder()).mkdir("VLTRACK1.asm"); },
-         {"--export", "VLTRACK1"}, true, 4, "Impossible de créer le fichier " + path("VLTRACK1.asm") + ": Is a directory",
+         {"--export", "VLTRACK1"}, true, 4, "cannot create the file " + path("VLTRACK1.asm") + ": Is a directory",
          false},
         {"no asm.bat", [] {}, {"--export", "VLTRACK1"}, false, 5, "asm.bat not found in ", true},
         {"an asm.bat that does not start", [&] { writeScript("#!/no/such/shell\n"); }, {"--export", "VLTRACK1"},
@@ -164,7 +163,7 @@ TEST_F(ExportFolder, EachFailureHasItsStatusAndMessage)
         EXPECT_TRUE(run.err.endsWith(u'\n')) << run.err.toStdString();
         const QString last = run.err.trimmed().split(u'\n').constLast();
         EXPECT_TRUE(last.startsWith(line)) << run.err.toStdString();
-        if (c.message.startsWith("Impossible") || c.message == notAnInteger || c.message.startsWith("the folder")
+        if (c.message.startsWith("cannot ") || c.message == notAnInteger || c.message.startsWith("the folder")
             || c.message.contains("map cell")) {
             EXPECT_EQ(last, line);
         }

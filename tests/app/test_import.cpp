@@ -199,7 +199,7 @@ TEST_F(ImportTest, AFileThatHoldsNoExportedTrackChangesNothing)
         {"long.8xp", 7, "long.8xp: a block of 2104 bytes is no exported track (those hold 2103)"},
         {"text.8xp", 7, "text.8xp is not a calculator program file"},
         {"cut.8xp", 7, "cut.8xp is not a calculator program file (it does not read whole)"},
-        {"missing.8xp", 3, "Impossible d'ouvrir le fichier " + path("missing.8xp") + ": No such file or directory\n"},
+        {"missing.8xp", 3, "cannot open the file " + path("missing.8xp") + ": No such file or directory\n"},
         {"flipped.8xp", 7, "flipped.8xp is not a calculator program file (its checksum 0x"},
         {"checksum.8xp", 7, "checksum.8xp is not a calculator program file (its checksum 0x"},
     };
@@ -225,7 +225,7 @@ TEST_F(ImportTest, AFileThatHoldsNoExportedTrackChangesNothing)
     WriteProtectedProgram(path("VLTRACK1.8xp").toStdString(), "VLTRACK1", Bytes(block));
     const ProgramRun run = RunProgram({"--import", "VLTRACK1.8xp", blocked.path()}, folder());
     EXPECT_EQ(run.status, 4);
-    EXPECT_EQ(run.err, "vellomar: Impossible de créer le fichier " + blocked.filePath("VLTRACK1.vlt") + ": Is a directory\n");
+    EXPECT_EQ(run.err, "vellomar: cannot create the file " + blocked.filePath("VLTRACK1.vlt") + ": Is a directory\n");
 }
 
 } // namespace

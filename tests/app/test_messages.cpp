@@ -37,7 +37,7 @@ TEST_F(Messages, AFileThatCannotBeReadIsNamedWithItsFolderAndTheReason)
         QStringList arguments;
         QString line;
     };
-    const QString open = QStringLiteral("vellomar: Impossible d'ouvrir le fichier ");
+    const QString open = QStringLiteral("vellomar: cannot open the file ");
     const Case cases[] = {
         {"a missing file", {"--check", "VLTRACK5", folder()}, open + path("VLTRACK5.vlt") + ": No such file or directory"},
         {"a missing file, from the current folder", {"--export", "VLTRACK5"},
@@ -88,7 +88,7 @@ TEST_F(Messages, AFileWithoutReadPermissionSaysPermissionDenied)
     if (err.contains("Permission denied") && !err.startsWith("vellomar:"))
         GTEST_SKIP() << "nobody may not run the built program here: " << err.toStdString();
     EXPECT_EQ(process.exitCode(), 3);
-    EXPECT_EQ(err, "vellomar: Impossible d'ouvrir le fichier " + path("VLTRACK1.vlt") + ": Permission denied\n");
+    EXPECT_EQ(err, "vellomar: cannot open the file " + path("VLTRACK1.vlt") + ": Permission denied\n");
 }
 
 TEST_F(Messages, ABadNumberIsNamedByItsLine)
@@ -114,10 +114,9 @@ TEST_F(Messages, ABadNumberIsNamedByItsLine)
         WriteBytes(path("VLTRACK2.vlt"), changed.join('\n'));
         const ProgramRun run = RunProgram({"--check", "VLTRACK2"}, folder());
         EXPECT_EQ(run.status, 3);
-        EXPECT_TRUE(run.err.startsWith("vellomar: '")) << run.err.toStdString();
-        EXPECT_TRUE(run.err.endsWith(QString::fromUtf8("' n'est pas une valeur entière correcte: ") + path("VLTRACK2.vlt")
-                                     + ", " + c.where + "\n"))
+        EXPECT_TRUE(run.err.startsWith("vellomar: " + path("VLTRACK2.vlt") + ", " + c.where + ": \""))
             << run.err.toStdString();
+        EXPECT_TRUE(run.err.endsWith("\" is not an integer\n")) << run.err.toStdString();
     }
 }
 

@@ -155,35 +155,33 @@ TEST_F(OpenAtStart, AFileItCannotTakeIsReportedAndTheWindowStartsUntouched)
         QString box;
     };
     const QString notASlot = QStringLiteral("%1 is not the track file of a slot (VLTRACK0.vlt to VLTRACKZ.vlt)");
+    const QString notASlotBox =
+        QStringLiteral("%1 n'est pas le fichier de circuit d'un emplacement (VLTRACK0.vlt à VLTRACKZ.vlt)");
     const QString here = Canonical(elsewhere());
     const Case cases[] = {
-        {track("track.vlt"), notASlot.arg(track("track.vlt")), notASlot.arg("track.vlt")},
-        {track("vltrack1.vlt"), notASlot.arg(track("vltrack1.vlt")), notASlot.arg("vltrack1.vlt")},
-        {track("VLTRACK1.asm"), notASlot.arg(track("VLTRACK1.asm")), notASlot.arg("VLTRACK1.asm")},
+        {track("track.vlt"), notASlot.arg(track("track.vlt")), notASlotBox.arg("track.vlt")},
+        {track("vltrack1.vlt"), notASlot.arg(track("vltrack1.vlt")), notASlotBox.arg("vltrack1.vlt")},
+        {track("VLTRACK1.asm"), notASlot.arg(track("VLTRACK1.asm")), notASlotBox.arg("VLTRACK1.asm")},
         // A name that is nowhere and has no file's ending: a missing folder.
-        {track("nowhere"), "the folder " + track("nowhere") + " does not exist", notASlot.arg("nowhere")},
-        {track("VLTRACK5.vlt"), "Impossible d'ouvrir le fichier " + track("VLTRACK5.vlt") + ": No such file or directory",
+        {track("nowhere"), "the folder " + track("nowhere") + " does not exist",
+         "Impossible d'ouvrir le dossier " + track("nowhere")},
+        {track("VLTRACK5.vlt"), "cannot open the file " + track("VLTRACK5.vlt") + ": No such file or directory",
          "Impossible d'ouvrir le fichier VLTRACK5.vlt"},
         {"missing/VLTRACK1.vlt",
-         "Impossible d'ouvrir le fichier " + here + "/missing/VLTRACK1.vlt: the folder " + here
-             + "/missing does not exist",
+         "cannot open the file " + here + "/missing/VLTRACK1.vlt: the folder " + here + "/missing does not exist",
          "Impossible d'ouvrir le fichier missing/VLTRACK1.vlt"},
-        {track("VLTRACK2.vlt"),
-         QString::fromUtf8("'6 4' n'est pas une valeur entière correcte: ") + track("VLTRACK2.vlt")
-             + ", line 50 (the start heading)",
+        {track("VLTRACK2.vlt"), track("VLTRACK2.vlt") + ", line 50 (the start heading): \"6 4\" is not an integer",
          QString::fromUtf8("'6 4' n'est pas une valeur entière correcte")},
         {track("VLTRACK3.8xp"), track("VLTRACK3.8xp") + ": a block of 100 bytes is no exported track (those hold 2103)",
-         track("VLTRACK3.8xp") + ": a block of 100 bytes is no exported track (those hold 2103)"},
+         track("VLTRACK3.8xp") + " ne contient pas de circuit exporté"},
         {track("VLTRACK4.8xp"),
          track("VLTRACK4.8xp") + " is not a calculator program file (its checksum 0x0B55 "
                                  "disagrees with its data, whose sum is 0x0B59)",
-         track("VLTRACK4.8xp") + " is not a calculator program file (its checksum 0x0B55 "
-                                 "disagrees with its data, whose sum is 0x0B59)"},
+         track("VLTRACK4.8xp") + " n'est pas un fichier programme de calculatrice"},
         {track("VLTRACK5.8xp"),
          track("VLTRACK5.8xp") + " is not a calculator program file (its checksum 0x0B54 "
                                  "disagrees with its data, whose sum is 0x0B55)",
-         track("VLTRACK5.8xp") + " is not a calculator program file (its checksum 0x0B54 "
-                                 "disagrees with its data, whose sum is 0x0B55)"},
+         track("VLTRACK5.8xp") + " n'est pas un fichier programme de calculatrice"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.argument.toStdString());

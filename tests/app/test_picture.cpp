@@ -182,14 +182,14 @@ TEST_F(PictureFolder, EachFailureHasItsStatusAndLeavesNoPicture)
         QString line;
     } cases[] = {
         {{"--picture", "VLTRACK2", "map.png", tracks()}, 3,
-         "vellomar: Impossible d'ouvrir le fichier " + tracks() + "/VLTRACK2.vlt: No such file or directory"},
+         "vellomar: cannot open the file " + tracks() + "/VLTRACK2.vlt: No such file or directory"},
         {{"--picture", "VLTRACK1", "map.png", startFolder("none")}, 3,
          "vellomar: the folder " + startFolder("none") + " does not exist"},
         {{"--picture", "VLTRACK1", "no/map.png", tracks()}, 4,
-         "vellomar: Impossible de créer le fichier " + startFolder("no/map.png") + ": the folder " + startFolder("no")
+         "vellomar: cannot create the file " + startFolder("no/map.png") + ": the folder " + startFolder("no")
              + " does not exist"},
         {{"--picture", "VLTRACK1", "a folder.png", tracks()}, 4,
-         "vellomar: Impossible de créer le fichier " + startFolder("a folder.png") + ": Is a directory"},
+         "vellomar: cannot create the file " + startFolder("a folder.png") + ": Is a directory"},
         {{"--picture", "VLTRACK1", "VLTRACK1.vlt", tracks()}, 2,
          "vellomar: the picture file of --picture ends in .png, not \"VLTRACK1.vlt\""},
         {{"--picture", "VLTRACK1", "map.png", tracks(), "--calculator", "--calculator", "x"}, 2,
@@ -229,7 +229,7 @@ TEST_F(PictureFolder, AFullDiskLeavesTheOldPictureWhole)
     const QString err = QString::fromLocal8Bit(process.readAllStandardError());
     EXPECT_EQ(process.exitCode(), 4) << err.toStdString();
     EXPECT_EQ(OwnLines(err),
-              QStringList{"vellomar: Erreur d'écriture dans le flux: " + startFolder("map.png") + ": File too large"});
+              QStringList{"vellomar: cannot write the file " + startFolder("map.png") + ": File too large"});
     EXPECT_EQ(ReadBytes(startFolder("map.png")), "old picture");
     EXPECT_EQ(FolderEntries(startFolder()), QStringList{"map.png"});
 }

@@ -4,6 +4,7 @@
 #include "AppTestSupport.h"
 
 #include "packer/ProgramFile.h"
+#include "track/ExportBlock.h"
 
 #include <QRegularExpression>
 #include "tests/link/harness/VirtualCalculator.h"
@@ -98,6 +99,12 @@ TEST_F(SendFolder, EachFailureHasItsStatusAndMessage)
         {"ti83p", "locked", QStringLiteral("tie"), 11, "does not replace"},
         {"ti83p", "silent", QStringLiteral("tie"), 12, "the link with the calculator broke"},
         {"ti84p-usb", "silent", QStringLiteral("tie-usb"), 12, "the link with the calculator broke"},
+        // A calculator answering what no calculator sends.
+        {"ti84p-usb", "fault:empty-error", QStringLiteral("tie-usb"), 12,
+         "the calculator answered something the link cannot read"},
+        {"ti84p-usb", "fault:small-buffer", QStringLiteral("tie-usb"), 12, "a buffer size below the protocol's smallest"},
+        {"ti84p-usb", "fault:endless-continuation", QStringLiteral("tie-usb"), 12, "beyond the size it announced"},
+        {"ti83p", "fault:ack-cts-twice", QStringLiteral("tie"), 12, "a repeated clear-to-send"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.calculator) + " " + c.answer);
@@ -109,6 +116,35 @@ TEST_F(SendFolder, EachFailureHasItsStatusAndMessage)
         EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.says))) << run.err.toStdString();
         EXPECT_TRUE(record.stored.empty());
         ExpectFileUntouched();
+    }
+}
+
+TEST_F(SendFolder, AHostileCalculatorEndsEachSendWithAStatusAndLeavesTheFile)
+{
+    // Random faults driven by a seed: a send either arrives or fails with a
+    // link status and an English message; the program never dies of it.
+    for (const auto &[calculator, cable] : {std::pair{"ti83p", "tie"}, std::pair{"ti84p-usb", "tie-usb"}}) {
+        for (int seed = 0; seed < 6; ++seed) {
+            SCOPED_TRACE(std::string(calculator) + " seed " + std::to_string(seed));
+            VirtualCalculator hostile(calculator, "hostile", std::to_string(seed));
+            const ProgramRun run =
+                RunProgram({QStringLiteral("--send"), QStringLiteral("VLTRACK1"), folder(), QStringLiteral("--cable"),
+                            QString::fromLatin1(cable)},
+                           folder());
+            const CalculatorRecord record = hostile.finish(std::chrono::milliseconds(0));
+            EXPECT_TRUE(run.status == 0 || run.status == 10 || run.status == 11 || run.status == 12)
+                << run.status << " " << run.err.toStdString();
+            if (run.status == 0) {
+                std::string faults;
+                for (const std::string &fault : record.faults)
+                    faults += fault + ' ';
+                EXPECT_EQ(record.stored, "VLTRACK1") << "faults: " << faults << record.errors;
+            } else {
+                EXPECT_TRUE(run.err.startsWith(QStringLiteral("vellomar: "))) << run.err.toStdString();
+                EXPECT_FALSE(run.err.contains(QStringLiteral("calculatrice"))) << run.err.toStdString();
+            }
+            ExpectFileUntouched();
+        }
     }
 }
 
@@ -137,13 +173,13 @@ TEST_F(SendFolder, ABadProgramFileIsRefusedBeforeTheLinkOpens)
         {{QStringLiteral("--send"), QStringLiteral("VLTRACK2"), folder()}, 7, {}},
         {{QStringLiteral("--send"), QStringLiteral("VLTRACK3"), folder()}, 7, {}},
         {{QStringLiteral("--send"), QStringLiteral("VLTRACK5"), folder()}, 3,
-         QStringLiteral("vellomar: Impossible d'ouvrir le fichier %1: No such file or directory\n")
+         QStringLiteral("vellomar: cannot open the file %1: No such file or directory\n")
              .arg(path("VLTRACK5.8xp"))},
         {{QStringLiteral("--send"), path("nothing.8xp")}, 3,
-         QStringLiteral("vellomar: Impossible d'ouvrir le fichier %1: No such file or directory\n")
+         QStringLiteral("vellomar: cannot open the file %1: No such file or directory\n")
              .arg(path("nothing.8xp"))},
         {{QStringLiteral("--send"), path("folder.8xp")}, 3,
-         QStringLiteral("vellomar: Impossible d'ouvrir le fichier %1: Is a directory\n").arg(path("folder.8xp"))},
+         QStringLiteral("vellomar: cannot open the file %1: Is a directory\n").arg(path("folder.8xp"))},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.arguments.join(u' ').toStdString());
@@ -174,6 +210,43 @@ TEST(SendCommandLine, WrongUsesAreStatus2)
         const ProgramRun run = RunProgram(arguments, folder.path());
         EXPECT_EQ(run.status, 2) << arguments.join(u' ').toStdString() << ": " << run.err.toStdString();
     }
+}
+
+} // namespace
+
+namespace {
+
+// The program file is opened and read once a run, for --import as for a
+// send that reaches the calculator (the link gets the program, never the
+// file): counted by the injector on the file's path, in every process of
+// the run.
+TEST(ProgramFileReads, AProgramFileIsOpenedOnceARun)
+{
+    QTemporaryDir folder, out, logs;
+    const QString program = folder.filePath("VLTRACK1.8xp");
+    const QByteArray block = ExportBlock(QStringLiteral("t"), TrackMap{}, TrackNumbers{});
+    WriteProtectedProgram(program.toStdString(), "VLTRACK1", std::vector<uint8_t>(block.begin(), block.end()));
+    const QString asan = qEnvironmentVariable("ASAN_OPTIONS");
+    const auto injector = [&](const QString &log) {
+        return QStringList{"LD_PRELOAD=" VL_WRITE_FAULTS, "VL_FAULT_MATCH=" + program, "VL_FAULT_LOG=" + log,
+                           "ASAN_OPTIONS=" + asan + (asan.isEmpty() ? "" : ":") + "verify_asan_link_order=0"};
+    };
+    const auto opens = [](const QString &log) {
+        return QString::fromLatin1(ReadBytes(log)).split('\n', Qt::SkipEmptyParts).count(QStringLiteral("open"));
+    };
+
+    const ProgramRun imported = RunProgram({"--import", program, out.path()}, folder.path(), true,
+                                           injector(logs.filePath("import")));
+    EXPECT_EQ(imported.status, 0) << imported.err.toStdString();
+    EXPECT_EQ(opens(logs.filePath("import")), 1);
+
+    VirtualCalculator calculator("ti83p", "store");
+    const ProgramRun sent = RunProgram({"--send", program, "--cable", "tie"}, folder.path(), true,
+                                       injector(logs.filePath("send")));
+    const CalculatorRecord record = calculator.finish();
+    EXPECT_EQ(sent.status, 0) << sent.err.toStdString();
+    EXPECT_EQ(record.stored, "VLTRACK1") << record.errors;
+    EXPECT_EQ(opens(logs.filePath("send")), 1);
 }
 
 } // namespace

@@ -92,7 +92,8 @@ TEST_F(OpenAndSave, OpenRefusesWhatTheCommandLineRefusesAndChangesNothing)
         QString file;
         QString box;
     } cases[] = {
-        {elsewhere("ring.vlt"), "ring.vlt is not the track file of a slot (VLTRACK0.vlt to VLTRACKZ.vlt)"},
+        {elsewhere("ring.vlt"),
+         "ring.vlt n'est pas le fichier de circuit d'un emplacement (VLTRACK0.vlt à VLTRACKZ.vlt)"},
         {elsewhere("VLTRACK2.vlt"), "'6 4' n'est pas une valeur entière correcte."},
         {elsewhere("VLTRACK3.vlt"), "Impossible d'ouvrir le fichier VLTRACK3.vlt."},
         {elsewhere("VLTRACK5.vlt"), "Impossible d'ouvrir le fichier VLTRACK5.vlt."},

@@ -215,8 +215,8 @@ QString DetailedOf(const std::function<void()> &action)
     return QStringLiteral("(no error)");
 }
 
-// The command line's text of each failure: the window's words, the file with
-// its folder, the reason; the window's text stays as it was.
+// The command line's text of each failure, in English: the file with its
+// folder and the reason; the window's text stays as it was.
 TEST_F(FileAccess, EachFailureNamesTheFileWithItsFolderAndTheReason)
 {
     ASSERT_TRUE(QDir(dir.path()).mkdir("folder.vlt"));
@@ -233,23 +233,25 @@ TEST_F(FileAccess, EachFailureNamesTheFileWithItsFolderAndTheReason)
     };
     const QString open = QStringLiteral("Impossible d'ouvrir le fichier %1");
     const QString create = QStringLiteral("Impossible de créer le fichier %1");
+    const QString cannotOpen = QStringLiteral("cannot open the file %1");
+    const QString cannotCreate = QStringLiteral("cannot create the file %1");
     const Case cases[] = {
         {"missing", [] { ReadWholeFile("VLTRACK5.vlt"); }, open.arg("VLTRACK5.vlt"),
-         open.arg(here + "/VLTRACK5.vlt") + ": No such file or directory"},
+         cannotOpen.arg(here + "/VLTRACK5.vlt") + ": No such file or directory"},
         {"in a missing folder", [] { ReadFileUpTo("none/VLTRACK5.vlt", 10); }, open.arg("none/VLTRACK5.vlt"),
-         open.arg(here + "/none/VLTRACK5.vlt") + ": the folder " + here + "/none does not exist"},
+         cannotOpen.arg(here + "/none/VLTRACK5.vlt") + ": the folder " + here + "/none does not exist"},
         {"a folder", [] { ReadWholeFile("folder.vlt"); }, open.arg("folder.vlt"),
-         open.arg(here + "/folder.vlt") + ": Is a directory"},
+         cannotOpen.arg(here + "/folder.vlt") + ": Is a directory"},
         {"a named pipe", [] { ReadWholeFile("pipe.vlt"); }, open.arg("pipe.vlt"),
-         open.arg(here + "/pipe.vlt") + ": a named pipe, not a regular file"},
+         cannotOpen.arg(here + "/pipe.vlt") + ": a named pipe, not a regular file"},
         {"a device", [] { ReadWholeFile("/dev/null"); }, open.arg("/dev/null"),
-         open.arg("/dev/null") + ": a device, not a regular file"},
+         cannotOpen.arg("/dev/null") + ": a device, not a regular file"},
         {"create in a missing folder", [] { WriteWholeFile("none/VLTRACK0.vlt", "x"); }, create.arg("none/VLTRACK0.vlt"),
-         create.arg(here + "/none/VLTRACK0.vlt") + ": the folder " + here + "/none does not exist"},
+         cannotCreate.arg(here + "/none/VLTRACK0.vlt") + ": the folder " + here + "/none does not exist"},
         {"create over a folder", [] { WriteWholeFile("folder.vlt", "x"); }, create.arg("folder.vlt"),
-         create.arg(here + "/folder.vlt") + ": Is a directory"},
+         cannotCreate.arg(here + "/folder.vlt") + ": Is a directory"},
         {"create over a read-only file", [] { WriteWholeFile("locked.vlt", "x"); }, create.arg("locked.vlt"),
-         create.arg(here + "/locked.vlt") + ": the file is read-only"},
+         cannotCreate.arg(here + "/locked.vlt") + ": the file is read-only"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -276,8 +278,7 @@ TEST_F(FileAccess, AFailedWriteSaysWhy)
         ADD_FAILURE() << "no error";
     } catch (const EditorError &e) {
         EXPECT_EQ(e.message(), QString::fromUtf8("Erreur d'écriture dans le flux"));
-        EXPECT_EQ(e.detailed(), QString::fromUtf8("Erreur d'écriture dans le flux: ") + path("VLTRACK0.vlt")
-                                    + ": No space left on device");
+        EXPECT_EQ(e.detailed(), "cannot write the file " + path("VLTRACK0.vlt") + ": No space left on device");
     }
 }
 

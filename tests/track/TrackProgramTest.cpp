@@ -100,10 +100,15 @@ TEST_F(TrackProgramFile, BadFilesAreRefusedByKind)
             EXPECT_EQ(error.kind(), bad.kind) << error.what();
             if (bad.kind == Kind::Unreadable) {
                 EXPECT_EQ(error.message(), "Impossible d'ouvrir le fichier " + bad.path);
-                EXPECT_TRUE(error.detailed().startsWith(error.message() + ": ")) << error.detailed().toStdString();
+                EXPECT_TRUE(error.detailed().startsWith("cannot open the file ")) << error.detailed().toStdString();
+                EXPECT_TRUE(error.detailed().contains(bad.path + ": ")) << error.detailed().toStdString();
             } else {
-                EXPECT_TRUE(error.message().startsWith(bad.path + bad.says)) << error.message().toStdString();
-                EXPECT_EQ(error.detailed(), error.message()); // the path is absolute already
+                // The command line's words name the reader's reason; the
+                // window's say in French what the file is not.
+                EXPECT_TRUE(error.detailed().startsWith(bad.path + bad.says)) << error.detailed().toStdString();
+                EXPECT_EQ(error.message(), bad.kind == Kind::NotATrack
+                                               ? bad.path + " ne contient pas de circuit exporté"
+                                               : bad.path + " n'est pas un fichier programme de calculatrice");
             }
         }
     }
@@ -120,8 +125,10 @@ TEST_F(TrackProgramFile, ARelativeNameGetsItsFolderOnlyInTheDetailedText)
         ReadTrackProgram(QStringLiteral("text.8xp"));
         ADD_FAILURE() << "taken for a track's program";
     } catch (const TrackProgramError &error) {
-        EXPECT_TRUE(error.message().startsWith("text.8xp is not a calculator program file")) << error.what();
-        EXPECT_EQ(error.detailed(), QDir(QDir::currentPath()).filePath("text.8xp") + error.message().mid(8));
+        EXPECT_EQ(error.message(), "text.8xp n'est pas un fichier programme de calculatrice");
+        EXPECT_TRUE(error.detailed().startsWith(QDir(QDir::currentPath()).filePath("text.8xp")
+                                                + " is not a calculator program file"))
+            << error.detailed().toStdString();
     }
     QDir::setCurrent(before);
 }

@@ -344,6 +344,18 @@ TEST_F(SelectWindow, ADragFromInsideTheSelectionMovesItInOneStepAndEscPutsItBack
     undo();
     EXPECT_TRUE(shown().map == before.map);
     EXPECT_TRUE(form->MapPicture == before.picture);
+
+    // Dragged past the left edge: the cells beyond it are dropped.
+    key(Qt::Key_Escape, {});
+    dragCells({1, 1}, {3, 1});
+    drag(inCell(1, 1), {-12, inCell(1, 1).y()}); // cell (-1, 1): one column over the edge
+    ::TrackMap past = before.map;
+    past.write(0, 1, Pattern(2, 1));
+    past.write(1, 1, Pattern(3, 1));
+    past.write(2, 1, 0);
+    past.write(3, 1, 0);
+    EXPECT_EQ(form->TrackMap, past);
+    EXPECT_EQ(form->Selection(), QRect(0, 1, 2, 1));
 }
 
 TEST_F(SelectWindow, PlainTextWrittenElsewhereIsPasted)

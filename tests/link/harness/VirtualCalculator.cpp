@@ -53,8 +53,18 @@ VirtualLinkTurn::VirtualLinkTurn()
         if (errno != EINTR)
             throw std::runtime_error("cannot lock " + path + ": " + std::strerror(errno));
     // Nobody else is on the link now: what a program ended on it left
-    // behind goes.
+    // behind goes, and so do bytes an earlier exchange left unread in its
+    // pipes (the library's names for them).
     DropLeftOverVirtualLink();
+    for (const char *pipe : {"/tmp/.vlc_0_1", "/tmp/.vlc_1_0"}) {
+        const int fd = open(pipe, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        char buffer[4096];
+        while (read(fd, buffer, sizeof buffer) > 0) {
+        }
+        close(fd);
+    }
 }
 
 VirtualLinkTurn::~VirtualLinkTurn()
@@ -183,6 +193,10 @@ CalculatorRecord VirtualCalculator::finish(std::chrono::milliseconds patience)
             report >> record.refused;
         } else if (item == "silent") {
             record.wentSilent = true;
+        } else if (item == "fault") {
+            std::string fault;
+            report >> fault;
+            record.faults.push_back(fault);
         }
     }
     return record;

@@ -35,6 +35,7 @@ struct CalculatorRecord {
     std::string replaced;        // the program it replaced
     int refused = -1;            // its refusal code
     bool wentSilent = false;
+    std::vector<std::string> faults; // what a hostile calculator answered instead of the protocol's answer
     int exitStatus = -1;
     std::string errors;          // its standard error
 };
@@ -45,8 +46,9 @@ struct CalculatorRecord {
 class VirtualCalculator {
 public:
     // protocol: "ti83p" or "ti84p-usb"; answer: "store", "memory-full",
-    // "locked", "silent"; held: a program it holds already. Returns once its
-    // end of the link is open.
+    // "locked", "silent", "no-end-ack", "hostile" (held: the seed) or
+    // "fault:NAME" (tests/link/calculator); held: a program it holds already.
+    // Returns once its end of the link is open.
     VirtualCalculator(const std::string &protocol, const std::string &answer, const std::string &held = {});
     ~VirtualCalculator();
     VirtualCalculator(const VirtualCalculator &) = delete;

@@ -8,14 +8,17 @@
 #include "window/ExportWatch.h"
 #include "window/ProgramSender.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTimer>
 
 #include <chrono>
+#include <iostream>
 
 namespace {
 
@@ -350,6 +353,139 @@ TEST_F(WindowLinkTest, SendFailuresBeforeTheLink)
         EXPECT_TRUE(boxes[0].text.contains(QString::fromUtf8(c.says))) << boxes[0].text.toStdString();
         EXPECT_FALSE(record.headerSeen) << "the link was used for a bad file";
     }
+}
+
+// --- A hostile calculator, and many sends.
+
+TEST_F(WindowLinkTest, AHostileCalculatorFailsTheSendAndTheWindowGoesOn)
+{
+    SetTitle(QStringLiteral("Kept"));
+    ExportSlot(QStringLiteral("VLTRACK0"));
+    const QByteArray before = ReadFile(path("VLTRACK0.8xp"));
+    const struct {
+        const char *calculator;
+        const char *cable;
+        std::string answer;
+        bool named; // a forced fault the checks name
+    } cases[] = {
+        {"ti84p-usb", "tie-usb", "fault:empty-error", true},
+        {"ti84p-usb", "tie-usb", "fault:small-buffer", true},
+        {"ti84p-usb", "tie-usb", "fault:endless-continuation", true},
+        {"ti83p", "tie", "fault:ack-cts-twice", true},
+        {"ti83p", "tie", "hostile", false},
+        {"ti84p-usb", "tie-usb", "hostile", false},
+    };
+    for (const auto &c : cases) {
+        for (int seed = 0; seed < (c.named ? 1 : 4); ++seed) {
+            SCOPED_TRACE(c.answer + " " + std::to_string(seed));
+            boxes.clear();
+            form->SendCable = LinkCableNamed(c.cable);
+            VirtualCalculator calculator(c.calculator, c.answer, std::to_string(seed));
+            SendAndWait();
+            const CalculatorRecord record = calculator.finish(0ms);
+            if (c.named) {
+                ASSERT_EQ(boxes.size(), 1u);
+                EXPECT_TRUE(boxes[0].text.contains("ne sait pas lire")) << boxes[0].text.toStdString();
+                EXPECT_TRUE(boxes[0].text.contains("réessayez")) << boxes[0].text.toStdString();
+            }
+            EXPECT_LE(boxes.size(), 1u);
+            if (boxes.empty()) {
+                EXPECT_EQ(record.stored, "VLTRACK0") << "a send reported as done that the calculator did not take";
+            }
+            // The window goes on with its track, its file untouched.
+            EXPECT_EQ(form->Edit_name->text(), "Kept");
+            EXPECT_EQ(form->ComboBox_filename->currentText(), "VLTRACK0");
+            EXPECT_TRUE(form->Button_send->isEnabled());
+            EXPECT_EQ(ReadFile(path("VLTRACK0.8xp")), before);
+        }
+    }
+}
+
+int OpenDescriptors()
+{
+    return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System).size());
+}
+
+long ResidentKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').front().toLong();
+    return -1;
+}
+
+TEST_F(WindowLinkTest, FiftySendsKeepTheWindowsDescriptorsAndMemory)
+{
+    ExportSlot(QStringLiteral("VLTRACK0"));
+    const auto sendOnce = [this](int i) {
+        const bool usb = i % 2 == 1;
+        form->SendCable = LinkCableNamed(usb ? "tie-usb" : "tie");
+        VirtualCalculator calculator(usb ? "ti84p-usb" : "ti83p", "store");
+        SendAndWait();
+        EXPECT_EQ(calculator.finish(0ms).stored, "VLTRACK0");
+        EXPECT_TRUE(boxes.empty()) << boxes.front().text.toStdString();
+    };
+    sendOnce(0);
+    sendOnce(1);
+    const int descriptors = OpenDescriptors();
+    const long memory = ResidentKiB();
+    for (int i = 0; i < 50; ++i)
+        sendOnce(i);
+    EXPECT_EQ(OpenDescriptors(), descriptors) << "descriptors before and after 50 sends";
+    const long grown = ResidentKiB() - memory;
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizer keeps what is freed in its quarantine for a while.
+    EXPECT_LT(grown, 64 * 1024) << "KiB grown over 50 sends";
+#else
+    EXPECT_LT(grown, 4 * 1024) << "KiB grown over 50 sends";
+#endif
+    std::cout << "50 window sends: descriptors " << descriptors << " -> " << OpenDescriptors() << ", resident "
+              << memory << " KiB -> " << ResidentKiB() << " KiB\n";
+}
+
+TEST_F(WindowLinkTest, TheBytesSentReachTheDialogTenTimesASecondAndPaintWithTheNextFrame)
+{
+    ExportSlot(QStringLiteral("VLTRACK0"));
+    form->SendCable = LinkCableNamed("tie-usb");
+    VirtualCalculator calculator("ti84p-usb", "slow");
+    QSignalSpy ended(form->Transfer, &ProgramSender::ended);
+    QTest::mouseClick(form->Button_send, Qt::LeftButton);
+    ASSERT_TRUE(form->Transfer->dialog());
+    auto *bar = form->Transfer->dialog()->findChild<QProgressBar *>();
+    ASSERT_TRUE(bar);
+    // The value the bar last painted.
+    struct PaintWatch : QObject {
+        int painted = -1;
+        bool eventFilter(QObject *object, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint)
+                painted = static_cast<QProgressBar *>(object)->value();
+            return false;
+        }
+    } watch;
+    bar->installEventFilter(&watch);
+    std::vector<qint64> at;
+    std::vector<qint64> sent;
+    int paintedAtOnce = 0;
+    QElapsedTimer clock;
+    clock.start();
+    QObject::connect(form->Transfer, &ProgramSender::bytesShown, [&](qint64 bytes, qint64) {
+        at.push_back(clock.elapsed());
+        sent.push_back(bytes);
+        if (form->Transfer->dialog() && watch.painted == int(bytes))
+            ++paintedAtOnce;
+    });
+    ASSERT_TRUE(WaitFor([&] { return !ended.isEmpty(); }));
+    EXPECT_EQ(calculator.finish().stored, "VLTRACK0");
+    ASSERT_GE(at.size(), 3u) << "a slow send shows its bytes along the way";
+    // Ten times a second at most (the last count shows as the dialog goes).
+    for (std::size_t i = 1; i + 1 < at.size(); ++i)
+        EXPECT_GE(at[i] - at[i - 1], ProgramSender::ProgressEveryMs - 10) << i;
+    EXPECT_EQ(paintedAtOnce, 0) << "the bar painted inside the update";
+    EXPECT_NE(watch.painted, -1) << "the bar was painted at all";
 }
 
 TEST(ReadableScriptErrors, CutsToAReadableLength)

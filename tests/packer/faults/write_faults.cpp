@@ -4,7 +4,8 @@
 // it) is counted; the
 // one numbered VL_FAULT_AT fails as a full or broken disk would make it
 // fail. At exit the calls counted are written, one name a line, to
-// VL_FAULT_LOG. With VL_FAULT_SHORT=1 no call fails, but every write takes
+// VL_FAULT_LOG (added to it: every process of a run that loads the
+// injector adds its own). With VL_FAULT_SHORT=1 no call fails, but every write takes
 // at most 7 bytes, as a write may. With VL_FAULT_RMDIR=1 every removal of a
 // folder fails (EBUSY), uncounted.
 #include <dlfcn.h>
@@ -179,7 +180,7 @@ __attribute__((destructor)) static void write_log()
     const char *log = getenv("VL_FAULT_LOG");
     if (!log)
         return;
-    const int fd = REAL(open)(log, O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int fd = REAL(open)(log, O_WRONLY | O_CREAT | O_APPEND, 0600); // each process of a run adds its own
     if (fd < 0)
         return;
     for (long i = 0; i < counted && i < MAX_CALLS; ++i) {
