@@ -1,7 +1,8 @@
 // The map's zoom and paste, each with the repaint it causes, next to a plain
 // repaint of the whole map: a zoom step (1 to 4 and back, one step at a
-// time), and a paste of a 64 x 32 block from the clipboard (read, checked,
-// floated under the pointer, placed by a press as one step of the history).
+// time), a paste of a 64 x 32 block from the clipboard (read, checked,
+// floated under the pointer, placed by a press as one step of the history),
+// and one pointer move of a whole-map block being moved, at zoom 1 and 4.
 
 #include "ShownWindow.h"
 
@@ -68,5 +69,28 @@ void BM_PasteWholeMapBlock(benchmark::State &state)
     benchmark::DoNotOptimize(window.form->TrackMap);
 }
 BENCHMARK(BM_PasteWholeMapBlock)->Unit(benchmark::kMicrosecond);
+
+void BM_MoveWholeMapBlockOneCell(benchmark::State &state)
+{
+    ShownWindow window;
+    TForm1 &form = *window.form;
+    for (int i = 1; i < state.range(0); ++i)
+        form.ZoomIn();
+    form.CB_select->setChecked(true);
+    form.SelectAll();
+    const QPoint from = form.Zoom.viewRect(QRect(256, 128, 8, 8)).center();
+    window.send(form.Image2, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    QApplication::processEvents();
+    if (!form.Floating())
+        state.SkipWithError("the press did not take up the selection");
+    const int cell = 8 * form.Zoom.zoom();
+    int step = 0;
+    for (auto _ : state) {
+        window.send(form.Image2, QEvent::MouseMove, from + QPoint((step ^= 1) * cell, 0), Qt::NoButton,
+                    Qt::LeftButton);
+        QApplication::processEvents();
+    }
+}
+BENCHMARK(BM_MoveWholeMapBlockOneCell)->Arg(1)->Arg(4)->Unit(benchmark::kMicrosecond);
 
 } // namespace

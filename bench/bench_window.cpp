@@ -1,13 +1,22 @@
 // The file buttons of the window, offscreen, in a temporary folder: "Load"
 // (read, convert, draw 2048 cells, set 34 fields with their change events),
-// "Save" and "Export -> .8xp"; and one typed key in a spin field.
+// with the element overlay shown and without, each with its repaint and
+// beside its floor; "Save"; "Export -> .8xp" to the end of its asm.bat; and
+// one typed key in a spin field.
 
 #include "platform/widgets/ErrorBox.h"
+#include "track/TileSheet.h"
+#include "track/TrackFile.h"
+#include "window/ExportWatch.h"
+#include "window/Overlay.h"
 #include "window/mm.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QEventLoop>
+#include <QSignalBlocker>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QKeyEvent>
 
 #include <benchmark/benchmark.h>
@@ -50,24 +59,72 @@ struct WindowInFolder {
     }
 };
 
-// Loads two different tracks in turn, so every load changes every field.
-void BM_LoadButton(benchmark::State &state)
+// Two different tracks saved in the slots 0 and 1, so every load changes
+// every field; the overlay shown when `overlay`.
+void PrepareLoads(WindowInFolder &window, bool overlay)
 {
-    WindowInFolder window;
     for (int i = 0; i < 2; ++i) {
         window.fill(i + 1);
         window.form->ComboBox_filename->selectByProgram(i);
         window.form->Button5Click(window.form->Button5);
     }
+    window.form->CB_show->setChecked(overlay);
+    QApplication::processEvents();
+}
+
+// "Load", and the repaint of all it changed.
+void BM_LoadButton(benchmark::State &state)
+{
+    WindowInFolder window;
+    PrepareLoads(window, state.range(0) != 0);
     int which = 0;
     for (auto _ : state) {
         window.form->ComboBox_filename->selectByProgram(which);
         window.form->Button4Click(window.form->Button4);
+        QApplication::processEvents();
         which ^= 1;
     }
     benchmark::DoNotOptimize(window.form->TrackMap);
 }
-BENCHMARK(BM_LoadButton)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LoadButton)->ArgName("overlay")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+
+// The floor of a load: the same file read and converted, its map drawn,
+// the readout, the 33 numbers and the title set (without change events),
+// the dial and, when shown, the overlay drawn once, and the same repaint.
+void BM_LoadFloor(benchmark::State &state)
+{
+    WindowInFolder window;
+    const bool overlay = state.range(0) != 0;
+    PrepareLoads(window, overlay);
+    TForm1 &form = *window.form;
+    int which = 0;
+    for (auto _ : state) {
+        form.ComboBox_filename->selectByProgram(which);
+        const LoadedTrack track = ReadTrack(form.ComboBox_filename->currentText(), form.MemoBuffer);
+        form.Label1->setText(track.label);
+        form.MapPictureChanged(ApplyLoadedMap(track, form.TrackMap, form.MapPicture, form.TileSheet));
+        {
+            const QSignalBlocker title(form.Edit_name);
+            form.Edit_name->setText(track.title);
+        }
+        for (int i = 0; i < NumberCount; ++i) {
+            const QSignalBlocker field(form.NumberField(i));
+            form.NumberField(i)->setValue(track.numbers[i]);
+        }
+        DrawHeadingDial(form.DialPicture, form.SE_dir->value());
+        form.Image_dir->update();
+        if (overlay) {
+            const QRect drawn = DrawElementOverlay(form.OverlayPicture, form.ReadTrackNumbers(), form.font());
+            form.Image_element->update(form.OverlayDrawn);
+            form.Image_element->update(drawn);
+            form.OverlayDrawn = drawn;
+        }
+        QApplication::processEvents();
+        which ^= 1;
+    }
+    benchmark::DoNotOptimize(form.TrackMap);
+}
+BENCHMARK(BM_LoadFloor)->ArgName("overlay")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 void BM_SaveButton(benchmark::State &state)
 {
@@ -78,14 +135,34 @@ void BM_SaveButton(benchmark::State &state)
 }
 BENCHMARK(BM_SaveButton)->Unit(benchmark::kMicrosecond);
 
+// "Export -> .8xp" with the build's asm.bat and packer, each to the end of
+// its script (the window takes no second export while one runs).
 void BM_ExportButton(benchmark::State &state)
 {
-    WindowInFolder window;
-    window.fill(4);
-    for (auto _ : state)
-        window.form->Button3Click(window.form->Button3);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QByteArray(VL_PACKER_DIR ":") + path);
+    {
+        WindowInFolder window;
+        window.fill(4);
+        bool succeeded = false;
+        QObject::connect(window.form->ExportRun, &ExportWatch::ended,
+                         [&succeeded](const QString &, const QString &, bool ok) { succeeded = ok; });
+        for (auto _ : state) {
+            window.form->Button3Click(window.form->Button3);
+            QEventLoop loop;
+            QObject::connect(window.form->ExportRun, &ExportWatch::ended, &loop, &QEventLoop::quit);
+            QTimer::singleShot(30000, &loop, &QEventLoop::quit);
+            if (window.form->ExportRun->running())
+                loop.exec();
+            if (window.form->ExportRun->running() || !succeeded) {
+                state.SkipWithError("the export did not end well (is binutils-z80 installed?)");
+                break;
+            }
+        }
+    }
+    qputenv("PATH", path);
 }
-BENCHMARK(BM_ExportButton)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ExportButton)->Unit(benchmark::kMillisecond);
 
 // One typed digit and one Backspace in a car field: two text changes, each
 // with its change handler (the overlay hidden).

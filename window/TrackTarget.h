@@ -33,9 +33,20 @@ struct TrackTarget {
     std::function<void(int index, int64_t value)> setNumber;
     std::function<QString()> readout;
     std::function<void(const QString &)> setReadout;
+    // Runs `change`, which sets many fields, with what the window draws from
+    // the fields drawn once at its end rather than at each field's change.
+    std::function<void(const std::function<void()> &change)> fieldsAtOnce = {};
     // Drawings of the whole map (a load's, the test drive's): a change made
     // before the last of them brings back no blank cells.
     int wholeMapDrawings = 0;
+
+    void setFieldsAtOnce(const std::function<void()> &change)
+    {
+        if (fieldsAtOnce)
+            fieldsAtOnce(change);
+        else
+            change();
+    }
 
     // Puts the cells back (or forward) and shows what was drawn.
     void applyCells(const CellChanges &cells, bool forward, bool blanks)

@@ -173,6 +173,9 @@ public:
     void Image2MouseMove(QObject *Sender, Qt::KeyboardModifiers Shift, int X, int Y);
     void Image2MouseUp(QObject *Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
     void SE_dirChange(QObject *Sender);
+    // Runs `change`, which sets many fields (a load, its undo and redo), with
+    // the heading dial and the element overlay drawn once at its end.
+    void SetFieldsAtOnce(const std::function<void()> &change);
     void Button5Click(QObject *Sender);
     void Button4Click(QObject *Sender);
     void Button3Click(QObject *Sender);
@@ -225,6 +228,8 @@ public:
     void MarkSaved();
 
 signals:
+    // The heading dial and the element overlay were drawn from the fields.
+    void fieldsDrawn();
     // What a Save, Load, Export or Send came to, for the status bar.
     void outcome(const QString &text);
 
@@ -295,6 +300,10 @@ private:
     static constexpr int NoAction = -2;
     static constexpr int StrokeAction = -1;
     int m_action = NoAction;
+    // While fields are set at once, their drawing waits for the end.
+    int m_fieldsAtOnce = 0;
+    bool m_fieldsToDraw = false;
+    void DrawFromFields();
     // Records a change of `action`, made as the continuation of the newest
     // step when that is the action's own; the action goes on while its
     // change is the newest step.

@@ -46,9 +46,13 @@ void TForm1::Button3Click(QObject *)
     m_editsStopped = true;
     // asm.bat is started and watched to its end; the handler returns at once.
     const QString slot = ComboBox_filename->currentText();
+    // Told before the script starts: its end (at once when it cannot start)
+    // tells what it came to.
     ExportTrack(slot, MemoBuffer, TrackMap, Edit_name->text(), numbers, RecordCount,
-                [this, &block](const QString &slot) { ExportRun->start(slot, block); });
-    emit outcome(QStringLiteral("%1.asm écrit, asm.bat en cours").arg(slot));
+                [this, &block](const QString &slot) {
+                    emit outcome(QStringLiteral("%1.asm écrit, asm.bat en cours").arg(slot));
+                    ExportRun->start(slot, block);
+                });
 }
 
 void TForm1::Button_sendClick(QObject *)

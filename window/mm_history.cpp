@@ -37,6 +37,7 @@ void TForm1::wireHistory()
             .setNumber = [this](int index, int64_t value) { m_numberFields[index]->setValue(value); },
             .readout = [this] { return Label1->text(); },
             .setReadout = [this](const QString &text) { Label1->setText(text); },
+            .fieldsAtOnce = [this](const std::function<void()> &change) { SetFieldsAtOnce(change); },
         },
         this);
 

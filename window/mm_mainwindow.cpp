@@ -46,6 +46,11 @@ MainWindow::MainWindow(FileOpener opener, QWidget *parent)
     const QPoint corner = m_form->pos();
     setCentralWidget(m_form);
 
+    // The menu bar is the window's own, above the form, on every desktop: a
+    // desktop's global menu would take it out of the window (and asking the
+    // desktop for one costs the start a message bus round trip).
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
+
     m_actions = BuildMenus(menuBar(), *m_form, *this);
     m_actions.open->setEnabled(bool(m_opener));
 

@@ -5,6 +5,8 @@
 #include "track/TrackValues.h"
 #include "window/Overlay.h"
 
+#include <utility>
+
 void TForm1::SE_dirChange(QObject *)
 {
     // Setting the wrapped heading runs this handler again, nested; that run
@@ -13,6 +15,32 @@ void TForm1::SE_dirChange(QObject *)
     if (const int32_t wrapped = WrapHeading(heading); wrapped != heading)
         SE_dir->setValue(wrapped);
 
+    // Many fields set at once draw once, when the last is set.
+    if (m_fieldsAtOnce > 0) {
+        m_fieldsToDraw = true;
+        return;
+    }
+    DrawFromFields();
+}
+
+void TForm1::SetFieldsAtOnce(const std::function<void()> &change)
+{
+    struct AtOnce {
+        int &depth;
+        explicit AtOnce(int &d) : depth(d) { ++depth; }
+        ~AtOnce() { --depth; }
+    };
+    {
+        AtOnce atOnce(m_fieldsAtOnce);
+        change();
+    }
+    if (m_fieldsAtOnce == 0 && std::exchange(m_fieldsToDraw, false))
+        DrawFromFields();
+}
+
+void TForm1::DrawFromFields()
+{
+    emit fieldsDrawn();
     DrawHeadingDial(DialPicture, SE_dir->value());
     Image_dir->update();
 

@@ -3,6 +3,7 @@
 #include "MenuFixture.h"
 
 #include "track/TrackFile.h"
+#include "window/ExportWatch.h"
 
 #include <QAbstractButton>
 #include <QClipboard>
@@ -185,13 +186,41 @@ TEST_F(MenuBar, SaveLoadAndExportFromTheMenuDoWhatTheirButtonsDo)
     QTRY_COMPARE(boxes.size(), 2);
     EXPECT_EQ(ReadBytes(path("VLTRACK1.asm")), listing);
     EXPECT_EQ(boxes[0], boxes[1]);
+    EXPECT_EQ(window->outcome(), QString::fromUtf8("Échec de l'export de VLTRACK1"));
+
+    // A send without a program file: the box says why, the status bar what
+    // became of it.
+    a.send->trigger();
+    QTRY_COMPARE(boxes.size(), 3);
+    EXPECT_TRUE(boxes[2].startsWith("Impossible d'ouvrir le fichier VLTRACK1.8xp")) << boxes[2].toStdString();
+    QTRY_COMPARE(window->outcome(), QString::fromUtf8("VLTRACK1 non envoyé"));
 
     // A Load that fails says so in the box and in the status bar.
     form->ComboBox_filename->selectByProgram(form->ComboBox_filename->findText("VLTRACK7"));
     a.load->trigger();
-    ASSERT_EQ(boxes.size(), 3);
-    EXPECT_EQ(boxes[2], "Impossible d'ouvrir le fichier VLTRACK7.vlt.");
+    ASSERT_EQ(boxes.size(), 4);
+    EXPECT_EQ(boxes[3], "Impossible d'ouvrir le fichier VLTRACK7.vlt.");
     EXPECT_EQ(window->outcome(), "Impossible d'ouvrir le fichier VLTRACK7.vlt");
+}
+
+// An export that asm.bat turns into a program file says so in the status
+// bar, with the program's size.
+TEST_F(MenuBar, AGoodExportShowsTheProgramWrittenInTheStatusBar)
+{
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QByteArray(VL_PACKER_DIR) + ':' + path);
+    WriteBytes(this->path("VLTRACK1.vlt"), ReadBytes(SampleTrack));
+    form->ComboBox_filename->selectByProgram(form->ComboBox_filename->findText("VLTRACK1"));
+    window->actions().load->trigger();
+    window->actions().exportProgram->trigger();
+    EXPECT_EQ(window->outcome(), QString::fromUtf8("VLTRACK1.asm écrit, asm.bat en cours"));
+    const bool ended = QTest::qWaitFor([&] { return !form->ExportRun->running(); }, 60000);
+    qputenv("PATH", path);
+    ASSERT_TRUE(ended);
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
+    const qint64 size = QFileInfo(this->path("VLTRACK1.8xp")).size();
+    EXPECT_EQ(size, 2179);
+    EXPECT_EQ(window->outcome(), QString::fromUtf8("VLTRACK1.8xp écrit (%1 octets)").arg(size));
 }
 
 TEST_F(MenuBar, CheckedAndEnabledEntriesFollowTheirControlsBothWays)
@@ -281,6 +310,20 @@ TEST_F(MenuBar, MenuKeysWorkWhereverTheFocusIsAndTextFieldsKeepTheirOwn)
         ASSERT_EQ(requests.size(), asked + 2) << "Ctrl+Shift+S asked where to save";
         EXPECT_EQ(requests.back().kind, FileDialogRequest::Kind::Save);
     }
+
+    // The focus on no control at all (after a press on the map, which takes
+    // none): the keys reach the menus still.
+    if (QWidget *focused = QApplication::focusWidget())
+        focused->clearFocus();
+    QTest::mouseClick(form->Image2->window()->windowHandle(), Qt::RightButton, {},
+                      form->Image2->mapTo(window.get(), QPoint(30, 30)));
+    ASSERT_EQ(QApplication::focusWidget(), nullptr);
+    QFile::remove(path("VLTRACK0.vlt"));
+    QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(QFileInfo::exists(path("VLTRACK0.vlt"))) << "Ctrl+S saved with the focus on the map";
+    const size_t asked = requests.size();
+    QTest::keyClick(window.get(), Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(requests.size(), asked + 1);
 
     // Ctrl+A, Ctrl+C, Ctrl+X, Ctrl+V and Delete act on the title's text.
     ASSERT_TRUE(focusOn(form->Edit_name));
