@@ -88,6 +88,7 @@ TEST_P(ForcedFault, IsRefusedWithItsOwnFailure)
     EXPECT_TRUE(record.stored.empty());
     // The libraries never got to grow the link program's memory.
     EXPECT_LT(outcome.usage.peakMemoryKiB, 64 * 1024) << "KiB";
+    std::cout << c.fault << ": link program's peak " << outcome.usage.peakMemoryKiB << " KiB\n";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -221,7 +222,7 @@ TEST(LinkProgram, ItsDeathIsALinkFailure)
     std::thread killer([] {
         const pid_t child = LinkProgramChild();
         if (child > 0)
-            kill(child, SIGSEGV);
+            kill(child, SIGABRT); // as the C library ends a program that overran a buffer
     });
     const Outcome outcome = Send("tie", 30);
     killer.join();
@@ -229,7 +230,7 @@ TEST(LinkProgram, ItsDeathIsALinkFailure)
     ASSERT_TRUE(outcome.error);
     EXPECT_EQ(outcome.error->kind(), LinkFailure::LinkBroken);
     EXPECT_EQ(outcome.error->fault(), LinkFault::HelperCrashed) << int(outcome.error->fault());
-    EXPECT_EQ(outcome.error->problem().code, SIGSEGV);
+    EXPECT_EQ(outcome.error->problem().code, SIGABRT);
 }
 
 TEST(LinkProgram, ItsSilenceIsALinkFailureWithinTheLimit)

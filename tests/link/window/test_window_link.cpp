@@ -436,7 +436,12 @@ TEST_F(WindowLinkTest, FiftySendsKeepTheWindowsDescriptorsAndMemory)
         sendOnce(i);
     EXPECT_EQ(OpenDescriptors(), descriptors) << "descriptors before and after 50 sends";
     const long grown = ResidentKiB() - memory;
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizer keeps what is freed in its quarantine for a while.
+    EXPECT_LT(grown, 64 * 1024) << "KiB grown over 50 sends";
+#else
     EXPECT_LT(grown, 4 * 1024) << "KiB grown over 50 sends";
+#endif
     std::cout << "50 window sends: descriptors " << descriptors << " -> " << OpenDescriptors() << ", resident "
               << memory << " KiB -> " << ResidentKiB() << " KiB\n";
 }
