@@ -66,8 +66,15 @@ QString ExportFailure(const ExportOutcome &outcome, const QString &folder)
                       .arg(outcome.slot, program, outcome.reason);
         break;
     }
-    QString messages = ReadableScriptErrors(outcome.messages);
-    if (!messages.isEmpty() && outcome.droppedMessageBytes > 0)
+    // The last lines the script wrote (its last word, the refusal, comes
+    // last), "[...]" first when more came before them.
+    QList<QByteArray> lines;
+    for (const QByteArray &line : outcome.messages.split('\n'))
+        if (!line.trimmed().isEmpty())
+            lines.append(line);
+    const bool earlier = lines.size() > MaxLines || outcome.droppedMessageBytes > 0;
+    QString messages = ReadableScriptErrors(lines.mid(std::max<qsizetype>(0, lines.size() - MaxLines)).join('\n'));
+    if (!messages.isEmpty() && earlier)
         messages = Cut + u'\n' + messages;
     if (!messages.isEmpty())
         failure += QStringLiteral("\n\n") + messages;

@@ -50,6 +50,6 @@ private:
 
 // The script's standard error as the error box shows it: at most 12 lines of
 // 160 characters and 800 characters in all, cut with "[...]". (The watch
-// keeps the last AsmScriptMessageBytes of it; a "[...]" line first says
-// that more came before.)
+// keeps the last AsmScriptMessageBytes of it and shows its last 12 lines
+// this way; a "[...]" line first says that more came before.)
 QString ReadableScriptErrors(const QByteArray &standardError);

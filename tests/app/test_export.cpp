@@ -324,6 +324,19 @@ TEST_F(ExportFolder, AFailedExportKeepsTheLastGoodProgramFile)
         EXPECT_TRUE(boxes[0].contains("asm.bat VLTRACK1 a échoué (code 1)")) << boxes[0].toStdString();
         EXPECT_EQ(ReadBytes(path("VLTRACK1.8xp")), good);
 
+        // A script that says much: the box shows its last 12 lines, "[...]"
+        // before them.
+        boxes.clear();
+        writeScript("#!/bin/sh\nfor i in $(seq 40); do echo \"message $i.\"; done >&2\nexit 1\n");
+        form.Button3Click(form.Button3);
+        while (form.ExportRun->running() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+        ASSERT_EQ(boxes.size(), 1);
+        const QString shown = boxes[0].section(QStringLiteral("\n\n"), 1);
+        EXPECT_TRUE(shown.startsWith("[...]\nmessage 29.\n")) << shown.toStdString();
+        EXPECT_TRUE(shown.endsWith("\nmessage 40.")) << shown.toStdString();
+        EXPECT_EQ(shown.count(u'\n'), 12) << shown.toStdString();
+
         // An asm.bat that never ends, under VELLOMAR_ASM_TIME_LIMIT=1.
         boxes.clear();
         writeScript("#!/bin/sh\nsleep 600\n");
