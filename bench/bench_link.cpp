@@ -3,7 +3,6 @@
 // file) with each protocol, beside the time the link needs to carry the same
 // bytes without a protocol (the floor); and the window's frame time while a
 // send runs.
-#include "link/CalculatorLink.h"
 #include "link/CalculatorTransfers.h"
 #include "link/TiLink.h"
 #include "packer/ProgramFile.h"
@@ -68,7 +67,7 @@ void BM_SendProgram(benchmark::State &state)
     const int kind = int(state.range(0));
     const bool usb = kind == 1;
     const ProtectedProgram program = SampleProgram();
-    SendOptions options;
+    TransferOptions options;
     options.cable = LinkCableNamed(usb ? "tie-usb" : "tie");
     double processorMs = 0;
     for (auto _ : state) {
