@@ -606,8 +606,11 @@ private:
             Broken(PacketFault::Unexpected, "a raw packet of type " + std::to_string(packet.type) + " where an acknowledgement belongs");
     }
 
-    void sendVirtual(uint16_t type, const std::vector<uint8_t> &data)
+    // A virtual packet in raw pieces, each acknowledged; with `progress`,
+    // its data's bytes are counted as they go out.
+    void sendVirtual(uint16_t type, const std::vector<uint8_t> &data, bool progress = false)
     {
+        constexpr std::size_t header = 6;
         std::vector<uint8_t> all;
         Push32(all, uint32_t(data.size()));
         all.push_back(uint8_t(type >> 8));
@@ -618,8 +621,10 @@ private:
             const bool last = at + piece == all.size();
             sendRaw(last ? DUSB_RPKT_VIRT_DATA_LAST : DUSB_RPKT_VIRT_DATA,
                     std::vector<uint8_t>(all.begin() + long(at), all.begin() + long(at + piece)));
-            expectRawAck();
             at += piece;
+            if (progress && m_io.progress)
+                m_io.progress(std::min(data.size(), at > header ? at - header : 0), data.size());
+            expectRawAck();
         }
     }
 
@@ -871,21 +876,7 @@ private:
                                        0x04, 0x00, 0x00, 0x00, 0x00});
         sendVirtual(DUSB_VPKT_RTS, request);
         expectDataAck(name);
-        std::vector<uint8_t> all;
-        Push32(all, uint32_t(data.size()));
-        all.push_back(uint8_t(DUSB_VPKT_VAR_CNTS >> 8));
-        all.push_back(uint8_t(DUSB_VPKT_VAR_CNTS & 0xff));
-        all.insert(all.end(), data.begin(), data.end());
-        for (std::size_t at = 0; at < all.size();) {
-            const std::size_t piece = std::min<std::size_t>(m_rawMax, all.size() - at);
-            const bool last = at + piece == all.size();
-            sendRaw(last ? DUSB_RPKT_VIRT_DATA_LAST : DUSB_RPKT_VIRT_DATA,
-                    std::vector<uint8_t>(all.begin() + long(at), all.begin() + long(at + piece)));
-            at += piece;
-            if (m_io.progress)
-                m_io.progress(std::min(data.size(), at > 6 ? at - 6 : 0), data.size());
-            expectRawAck();
-        }
+        sendVirtual(DUSB_VPKT_VAR_CNTS, data, true);
         expectDataAck(name);
         sendVirtual(DUSB_VPKT_EOT, {});
     }

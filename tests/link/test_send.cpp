@@ -15,10 +15,6 @@
 #include <fstream>
 #include <thread>
 
-#include <csignal>
-#include <sys/wait.h>
-#include <unistd.h>
-
 namespace {
 
 using namespace std::chrono_literals;
@@ -176,30 +172,17 @@ TEST_P(SendOverTheLink, ACalculatorGoingSilentInTheMiddleIsReportedAfterItsSilen
 TEST_P(SendOverTheLink, SilenceIsReportedInWallTimeOnALoadedMachine)
 {
     VirtualCalculator calculator(GetParam().calculator, "silent");
-    std::vector<pid_t> busy;
-    bool loaded = false;
+    BusyCores busy;
     TransferOptions options = Options(3s);
-    options.progress = [&](std::size_t sent, std::size_t) {
-        if (sent == 0 || loaded)
-            return;
-        loaded = true;
-        for (unsigned i = 0; i < std::max(1u, std::thread::hardware_concurrency()); ++i) {
-            const pid_t pid = fork();
-            if (pid == 0) {
-                volatile unsigned long spin = 0;
-                for (;;)
-                    spin = spin + 1;
-            }
-            busy.push_back(pid);
-        }
+    options.progress = [&busy](std::size_t sent, std::size_t) {
+        if (sent > 0)
+            busy.start();
     };
     const auto start = std::chrono::steady_clock::now();
     const auto error = Send(TrackProgram(), options);
     const auto took = std::chrono::steady_clock::now() - start;
-    for (const pid_t pid : busy) {
-        kill(pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
-    }
+    const bool loaded = busy.started();
+    busy.stop();
     const CalculatorRecord record = calculator.finish(0ms);
     ASSERT_TRUE(loaded) << "the data never went out";
     ASSERT_TRUE(error);
