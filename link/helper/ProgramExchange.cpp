@@ -170,13 +170,13 @@ public:
         return m_usb ? receiveUsb(variable) : receiveLinkProtocol(variable);
     }
 
-    void send(const std::string &name, const std::vector<uint8_t> &bytes)
+    void send(const std::string &name, const std::vector<uint8_t> &bytes, bool last)
     {
         std::vector<uint8_t> data(bytes.size() + 2);
         data[0] = uint8_t(bytes.size() & 0xff);
         data[1] = uint8_t(bytes.size() >> 8);
         std::copy(bytes.begin(), bytes.end(), data.begin() + 2);
-        m_usb ? sendUsb(name, data) : sendLinkProtocol(name, data);
+        m_usb ? sendUsb(name, data) : sendLinkProtocol(name, data, last);
     }
 
 private:
@@ -466,7 +466,7 @@ private:
         throw LinkError(Problem(fault, name, code));
     }
 
-    void sendLinkProtocol(const std::string &name, const std::vector<uint8_t> &data)
+    void sendLinkProtocol(const std::string &name, const std::vector<uint8_t> &data, bool last)
     {
         CalculatorVariable variable{name, 0x06, uint32_t(data.size()), false};
         std::vector<uint8_t> header = RequestOf(variable);
@@ -500,7 +500,7 @@ private:
         writeWithProgress(packet, 4, data.size());
         expectAck();
         sendSimple(DBUS_CMD_EOT);
-        awaitEndAcknowledge();
+        awaitEndAcknowledge(last);
     }
 
     // The program is stored once its data is acknowledged; calculators
@@ -509,16 +509,17 @@ private:
     // for a short time on the clock, a few times the slowest answer the
     // calculator gave in the session, looking at the link now and then. What
     // comes is read and checked as any answer (and is read before the next
-    // program goes), and so is anything after it, looked for as long:
-    // nothing of the exchange answers it.
-    void awaitEndAcknowledge()
+    // program goes). After the last program, anything after it is looked for
+    // as long: nothing of the exchange answers it (before another program,
+    // the next exchange's answers tell it apart).
+    void awaitEndAcknowledge(bool last)
     {
         const auto patience = std::clamp<Clock::duration>(EndAcknowledgeAnswerTimes * m_slowestAnswer,
                                                           EndAcknowledgeShortest, EndAcknowledgeLongest);
         if (!bytesWithin(patience))
             return;
         expectAck();
-        if (bytesWithin(patience))
+        if (last && bytesWithin(patience))
             Misplaced(receivePacket(0).cmd, "after the end of transmission was acknowledged");
     }
 
@@ -942,7 +943,10 @@ ProgramExchange::~ProgramExchange() = default;
 const linkpipe::CalculatorModel &ProgramExchange::calculator() const { return m_wire->calculator(); }
 CalculatorContents ProgramExchange::list() { return m_wire->list(); }
 std::vector<uint8_t> ProgramExchange::receive(const CalculatorVariable &variable) { return m_wire->receive(variable); }
-void ProgramExchange::send(const std::string &name, const std::vector<uint8_t> &bytes) { m_wire->send(name, bytes); }
+void ProgramExchange::send(const std::string &name, const std::vector<uint8_t> &bytes, bool last)
+{
+    m_wire->send(name, bytes, last);
+}
 
 namespace {
 
@@ -962,7 +966,7 @@ void RunTransfer(const linkpipe::TransferRequest &request, SessionIo &io,
         for (std::size_t i = 0; i < request.programs.size(); ++i) {
             const linkpipe::TransferRequest::Program &program = request.programs[i];
             try {
-                exchange.send(program.name, program.bytes);
+                exchange.send(program.name, program.bytes, i + 1 == request.programs.size());
             } catch (const LinkError &error) {
                 // Whatever stopped it, it stopped this program.
                 LinkProblem problem = error.problem();

@@ -38,8 +38,8 @@ public:
     std::vector<uint8_t> receive(const CalculatorVariable &variable);
 
     // Sends a protected program (replacing one of that name), the progress
-    // counting its data's bytes.
-    void send(const std::string &name, const std::vector<uint8_t> &bytes);
+    // counting its data's bytes; `last` when no other follows in the session.
+    void send(const std::string &name, const std::vector<uint8_t> &bytes, bool last);
 
     class Wire;
 

@@ -232,6 +232,25 @@ TEST_P(SendOverTheLink, ACancelStopsTheSendWithinHalfASecond)
     EXPECT_LT(stopped - cancelledAt, 500ms);
 }
 
+// A user sending again at once: each send is a session of its own, and the
+// calculator (an emulator staying on the link) takes every one.
+TEST_P(SendOverTheLink, SendsOneAfterAnotherReachTheSameCalculator)
+{
+    QTemporaryDir folder;
+    const std::string holding = folder.filePath(QStringLiteral("holding")).toStdString();
+    std::ofstream(holding) << "free 24000 1000000\n";
+    VirtualCalculator calculator(GetParam().calculator, "serve", holding);
+    std::vector<std::string> sent;
+    for (const char *name : {"VLTRACK1", "VLTRACK2", "VLTRACK1", "VLTRACK3", "VLTRACK4"}) {
+        SCOPED_TRACE(name);
+        const auto error = Send(TrackProgram(name), Options());
+        ASSERT_FALSE(error) << int(error->fault());
+        sent.push_back(name);
+    }
+    const CalculatorRecord record = calculator.finish(0ms);
+    EXPECT_EQ(record.storedAll, sent) << record.errors;
+}
+
 INSTANTIATE_TEST_SUITE_P(BothProtocols, SendOverTheLink, ::testing::Values(LinkProtocol, UsbProtocol), ProtocolName);
 
 TEST(SendOverTheLinkAlone, NoCalculatorOnTheLink)
