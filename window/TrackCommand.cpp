@@ -1,26 +1,15 @@
 #include "window/TrackCommand.h"
 
+#include <array>
+
 QString StepText(StepName name)
 {
-    switch (name) {
-    case StepName::Paint:
-        return QStringLiteral("Paint");
-    case StepName::Area:
-        return QStringLiteral("Area");
-    case StepName::Fill:
-        return QStringLiteral("Fill");
-    case StepName::Cut:
-        return QStringLiteral("Cut");
-    case StepName::Delete:
-        return QStringLiteral("Delete");
-    case StepName::Paste:
-        return QStringLiteral("Paste");
-    case StepName::Move:
-        return QStringLiteral("Move");
-    case StepName::Edit:
-        return QStringLiteral("Edit");
-    case StepName::Load:
-        break;
-    }
-    return QStringLiteral("Load");
+    // In the order of StepName; shared, never copied out.
+    static const std::array<QString, 9> Names = {
+        QStringLiteral("Paint"), QStringLiteral("Area"), QStringLiteral("Fill"),
+        QStringLiteral("Cut"),   QStringLiteral("Delete"), QStringLiteral("Paste"),
+        QStringLiteral("Move"),  QStringLiteral("Edit"), QStringLiteral("Load"),
+    };
+    static_assert(std::tuple_size_v<decltype(Names)> == size_t(StepName::Load) + 1);
+    return Names[size_t(name)];
 }
