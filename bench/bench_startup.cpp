@@ -89,9 +89,15 @@ void BM_StartupBesideBareWindow(benchmark::State &state)
 BENCHMARK(BM_StartupBesideBareWindow)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The editor's first frame with its menu bar and status bar beside the same
-// form shown alone (started as the editor starts it), in turn, so the two
-// share the machine's moods: menu_ratio is what the bars cost the start
-// (the floor: at most 1.05).
+// start with the form shown alone: the program loading a window module that
+// shows the form alone (the start as the editor's: same program, same module
+// load, same steps). The two start one right after the other, the order
+// swapped every turn, so each pair shares the machine's mood of the moment:
+// menu_ratio is the median over the turns of the editor's time over the
+// form's (the floor: at most 1.05); medians_ratio is the ratio of the two
+// medians. The same pair with the window code linked into the program
+// (vl_whole_editor beside vl_form_window) gives linked_menu_ratio: the bars'
+// cost without the module load on either side.
 void BM_StartupMenuBarBesideFormAlone(benchmark::State &state)
 {
     const std::string editorProgram = Editor();
@@ -103,29 +109,51 @@ void BM_StartupMenuBarBesideFormAlone(benchmark::State &state)
         state.SkipWithError(e.what());
         return;
     }
-    std::vector<double> formTime, editorTime, formCpu, editorCpu;
+    std::vector<double> formTime, editorTime, ratio, formCpu, editorCpu, linkedFormTime, linkedEditorTime,
+        linkedRatio;
+    bool formFirst = true;
     for (auto _ : state) {
-        FirstFrameClock::Start form, editor;
+        FirstFrameClock::Start form, editor, linkedForm, linkedEditor;
+        const auto pair = [&](const std::string &formProgram, const std::string &withBars,
+                              FirstFrameClock::Start &alone, FirstFrameClock::Start &bars) {
+            const std::string where = folder.path().toStdString();
+            if (formFirst) {
+                alone = clock->run(formProgram, where, 809, 664);
+                bars = clock->run(withBars, where, 809, 664);
+            } else {
+                bars = clock->run(withBars, where, 809, 664);
+                alone = clock->run(formProgram, where, 809, 664);
+            }
+        };
         try {
-            form = clock->run(VL_FORM_WINDOW, folder.path().toStdString(), 809, 664);
-            editor = clock->run(editorProgram, folder.path().toStdString(), 809, 664);
+            pair(VL_FORM_PROGRAM, editorProgram, form, editor);
+            pair(VL_FORM_WINDOW, VL_WHOLE_EDITOR, linkedForm, linkedEditor);
         } catch (const std::exception &e) {
             state.SkipWithError(e.what());
             return;
         }
+        formFirst = !formFirst;
         state.SetIterationTime(editor.seconds);
         formTime.push_back(form.seconds * 1e3);
         editorTime.push_back(editor.seconds * 1e3);
+        ratio.push_back(editor.seconds / form.seconds);
         formCpu.push_back(form.cpuSeconds * 1e3);
         editorCpu.push_back(editor.cpuSeconds * 1e3);
+        linkedFormTime.push_back(linkedForm.seconds * 1e3);
+        linkedEditorTime.push_back(linkedEditor.seconds * 1e3);
+        linkedRatio.push_back(linkedEditor.seconds / linkedForm.seconds);
     }
     state.counters["form_alone_ms"] = Median(formTime);
     state.counters["editor_ms"] = Median(editorTime);
-    state.counters["menu_ratio"] = Median(editorTime) / Median(formTime);
+    state.counters["menu_ratio"] = Median(ratio);
+    state.counters["medians_ratio"] = Median(editorTime) / Median(formTime);
     state.counters["form_alone_cpu_ms"] = Median(formCpu);
     state.counters["editor_cpu_ms"] = Median(editorCpu);
     state.counters["menu_cpu_ratio"] = Median(editorCpu) / Median(formCpu);
+    state.counters["linked_form_alone_ms"] = Median(linkedFormTime);
+    state.counters["linked_editor_ms"] = Median(linkedEditorTime);
+    state.counters["linked_menu_ratio"] = Median(linkedRatio);
 }
-BENCHMARK(BM_StartupMenuBarBesideFormAlone)->Iterations(15)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartupMenuBarBesideFormAlone)->Iterations(30)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -408,22 +408,37 @@ ProtectedProgram ReadProtectedProgram(int fd, const std::string &path)
     return ProgramOfFileBytes(ReadDescriptorBytes(fd, path), path);
 }
 
-void CheckExportedProgram(const std::string &path, const std::string &name, std::span<const uint8_t> bytes,
-                          std::filesystem::file_time_type notBefore)
+std::optional<ExportedProgramRefusal> RefusalOfExportedProgram(const std::string &path, const std::string &name,
+                                                               std::span<const uint8_t> bytes,
+                                                               std::filesystem::file_time_type notBefore)
 {
+    using Fault = ExportedProgramFault;
     std::error_code error;
     const auto status = std::filesystem::status(path, error);
     if (status.type() == std::filesystem::file_type::not_found)
-        throw ProgramFileUnreadable("asm.bat " + name + " left no " + path);
+        return ExportedProgramRefusal{Fault::Missing, "asm.bat " + name + " left no " + path, {}};
     const auto written = std::filesystem::last_write_time(path, error);
     if (error)
-        throw ProgramFileUnreadable("cannot read " + path + ": " + error.message());
+        return ExportedProgramRefusal{Fault::Unreadable, "cannot read " + path + ": " + error.message(), {}};
     if (written < notBefore)
-        throw ProgramFileRefused(path, " is older than the export: asm.bat left an earlier program file");
-    const ProtectedProgram program = ReadProtectedProgram(path);
+        return ExportedProgramRefusal{
+            Fault::Older, path + " is older than the export: asm.bat left an earlier program file", {}};
+    ProtectedProgram program;
+    try {
+        program = ReadProtectedProgram(path);
+    } catch (const ProgramFileUnreadable &problem) {
+        return ExportedProgramRefusal{Fault::Unreadable, problem.what(), {}};
+    } catch (const ProgramFileRefused &problem) {
+        return ExportedProgramRefusal{Fault::NotAProgram, problem.what(), {}};
+    }
     if (program.name != name)
-        throw ProgramFileRefused(path, " holds the program " + program.name + ", not " + name);
+        return ExportedProgramRefusal{
+            Fault::OtherName, path + " holds the program " + program.name + ", not " + name, program.name};
     if (!std::equal(program.bytes.begin(), program.bytes.end(), bytes.begin(), bytes.end()))
-        throw ProgramFileRefused(path, " does not hold the exported track (" + std::to_string(program.bytes.size())
-                                 + " bytes that differ from its " + std::to_string(bytes.size()) + ")");
+        return ExportedProgramRefusal{Fault::OtherBytes,
+                                      path + " does not hold the exported track (" +
+                                          std::to_string(program.bytes.size()) + " bytes that differ from its " +
+                                          std::to_string(bytes.size()) + ")",
+                                      {}};
+    return std::nullopt;
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -126,13 +127,29 @@ ProtectedProgram ReadProtectedProgram(const std::string &path);
 // stands to its end); `path` only names it in the messages.
 ProtectedProgram ReadProtectedProgram(int fd, const std::string &path);
 
+// Why the program file an export found is not the export's own.
+enum class ExportedProgramFault {
+    Missing,     // there is none
+    Unreadable,  // it cannot be read
+    Older,       // it is older than the export's start
+    NotAProgram, // it is no program file a calculator takes
+    OtherName,   // it holds another program (`found`)
+    OtherBytes,  // it holds another track
+};
+
+struct ExportedProgramRefusal {
+    ExportedProgramFault fault;
+    std::string message; // in English, naming the file
+    std::string found;   // OtherName: the program it holds
+};
+
 // The check that the program file an export made is the export's own, as
 // the editor (window and command line) takes an export for done: the file is
 // there, not older than `notBefore` (the export's start as the file system
 // keeps time: the modification time of the listing the export wrote before
 // running asm.bat), reads back whole (ReadProtectedProgram) and holds the
-// protected program `name` with exactly `bytes`. Throws
-// ProgramFileUnreadable when it is missing or cannot be read,
-// ProgramFileRefused otherwise, each naming what is wrong.
-void CheckExportedProgram(const std::string &path, const std::string &name, std::span<const uint8_t> bytes,
-                          std::filesystem::file_time_type notBefore);
+// protected program `name` with exactly `bytes`. Nothing when it is; else
+// what is wrong, for each channel to word.
+std::optional<ExportedProgramRefusal> RefusalOfExportedProgram(const std::string &path, const std::string &name,
+                                                               std::span<const uint8_t> bytes,
+                                                               std::filesystem::file_time_type notBefore);

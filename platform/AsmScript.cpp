@@ -200,6 +200,7 @@ std::unique_ptr<TreeRun> Start(const QString &slot, AsmScriptEnd &notStarted)
     if (run->start.startError != 0) {
         notStarted.kind = AsmScriptEnd::Kind::NotStarted;
         notStarted.script = script;
+        notStarted.startError = run->start.startError;
         notStarted.error = QString::fromLocal8Bit(std::strerror(run->start.startError));
         if (run->start.keeper > 0)
             run->waitFor(-1); // it ends at once

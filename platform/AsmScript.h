@@ -55,6 +55,7 @@ struct AsmScriptEnd {
     QString script;           // the asm.bat that was run (empty when not found)
     int exitCode = 0;         // Finished: its exit status
     QString error;            // NotStarted: the system's reason
+    int startError = 0;       // NotStarted: its error number
     QByteArray standardError; // the last AsmScriptMessageBytes of its standard error, when captured
     qint64 droppedErrorBytes = 0; // what it wrote to standard error beyond what was kept or passed on
 

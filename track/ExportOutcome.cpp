@@ -35,6 +35,7 @@ ExportOutcome ExportOutcomeOf(const AsmScriptEnd &end, const QString &slot, cons
     case AsmScriptEnd::Kind::NotStarted:
         outcome.kind = Kind::NotStarted;
         outcome.reason = end.error;
+        outcome.startError = end.startError;
         return outcome;
     case AsmScriptEnd::Kind::TimedOut:
         outcome.kind = Kind::TimedOut;
@@ -53,13 +54,13 @@ ExportOutcome ExportOutcomeOf(const AsmScriptEnd &end, const QString &slot, cons
         outcome.kind = Kind::Failed;
         return outcome;
     }
-    try {
-        CheckExportedProgram(QFile::encodeName(ProgramFileName(slot)).toStdString(), slot.toStdString(),
-                             std::span(reinterpret_cast<const uint8_t *>(block.constData()), std::size_t(block.size())),
-                             notBefore);
-    } catch (const ProgramFileProblem &problem) {
+    if (auto refusal = RefusalOfExportedProgram(
+            QFile::encodeName(ProgramFileName(slot)).toStdString(), slot.toStdString(),
+            std::span(reinterpret_cast<const uint8_t *>(block.constData()), std::size_t(block.size())), notBefore)) {
         outcome.kind = Kind::NoProgram;
-        outcome.reason = QString::fromLocal8Bit(problem.what());
+        outcome.programFault = refusal->fault;
+        outcome.reason = QString::fromLocal8Bit(refusal->message);
+        outcome.foundProgram = QString::fromLatin1(refusal->found);
         return outcome;
     }
     outcome.kind = end.exitCode == AsmBatNotSynced ? Kind::NotSynced : Kind::Done;

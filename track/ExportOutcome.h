@@ -31,7 +31,10 @@ struct ExportOutcome {
     Kind kind = Kind::Done;
     QString slot;
     QString script; // the asm.bat that ran (NotStarted: the one that would not)
-    QString reason;
+    QString reason; // NotStarted: the system's reason; NoProgram: what is wrong, in English
+    int startError = 0; // NotStarted: the system's error number
+    ExportedProgramFault programFault = ExportedProgramFault::Missing; // NoProgram: what is wrong
+    QString foundProgram; // NoProgram, OtherName: the program the file holds
     int exitCode = 0;
     std::chrono::milliseconds limit{};
     QByteArray messages;            // what the script wrote to standard error, as kept

@@ -8,6 +8,9 @@
 
 #include <vector>
 
+#include <cerrno>
+#include <cstring>
+
 namespace {
 
 constexpr int MaxLines = 12;
@@ -21,6 +24,48 @@ std::vector<AsmScriptRun *> &LeftRuns()
 {
     static std::vector<AsmScriptRun *> runs;
     return runs;
+}
+
+// Why asm.bat would not start, in the window's words.
+QString StartFailure(int error)
+{
+    switch (error) {
+    case ENOENT:
+        return QStringLiteral("le programme qui doit le lire (sa première ligne) est introuvable");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("il n'a pas le droit d'être exécuté");
+    case ENOEXEC:
+        return QStringLiteral("ce n'est ni un programme ni un script qui commence par #!");
+    case ENOMEM:
+    case EAGAIN:
+        return QStringLiteral("la mémoire ou les processus manquent");
+    default: {
+        const char *name = ::strerrorname_np(error);
+        return QStringLiteral("erreur système %1").arg(name ? QString::fromLatin1(name) : QString::number(error));
+    }
+    }
+}
+
+// What is wrong with the program file a successful asm.bat left.
+QString ProgramFault(const ExportOutcome &outcome, const QString &program)
+{
+    switch (outcome.programFault) {
+    case ExportedProgramFault::Missing:
+        return QStringLiteral("il n'y en a aucun.");
+    case ExportedProgramFault::Unreadable:
+        return QStringLiteral("%1 ne peut pas être lu.").arg(program);
+    case ExportedProgramFault::Older:
+        return QStringLiteral("%1 est plus ancien que l'export : c'est un fichier d'avant.").arg(program);
+    case ExportedProgramFault::NotAProgram:
+        return QStringLiteral("%1 n'est pas un fichier programme de calculatrice.").arg(program);
+    case ExportedProgramFault::OtherName:
+        return QStringLiteral("%1 contient le programme %2 au lieu de %3.")
+            .arg(program, outcome.foundProgram, outcome.slot);
+    case ExportedProgramFault::OtherBytes:
+        return QStringLiteral("%1 ne contient pas le circuit exporté.").arg(program);
+    }
+    return {};
 }
 
 // The window's words for an export that failed (empty for one that did
@@ -45,7 +90,9 @@ QString ExportFailure(const ExportOutcome &outcome, const QString &folder)
                 + notMade + QStringLiteral(" Installez l'éditeur ou placez asm.bat dans le dossier des circuits");
         break;
     case Kind::NotStarted:
-        failure = QStringLiteral("asm.bat (%1) ne démarre pas : %2.").arg(outcome.script, outcome.reason) + notMade;
+        failure = QStringLiteral("asm.bat (%1) ne démarre pas : %2.")
+                      .arg(outcome.script, StartFailure(outcome.startError))
+                + notMade;
         break;
     case Kind::TimedOut:
         failure = QStringLiteral("asm.bat %1 n'a pas fini en %2 secondes et a été arrêté.")
@@ -63,7 +110,7 @@ QString ExportFailure(const ExportOutcome &outcome, const QString &folder)
         break;
     case Kind::NoProgram:
         failure = QStringLiteral("asm.bat %1 n'a pas laissé de %2 neuf et complet : %3")
-                      .arg(outcome.slot, program, outcome.reason);
+                      .arg(outcome.slot, program, ProgramFault(outcome, program));
         break;
     }
     // The last lines the script wrote (its last word, the refusal, comes

@@ -2,11 +2,15 @@
 
 #include <QApplication>
 #include <QGroupBox>
+#include <QIconEngine>
 #include <QPainter>
 #include <QPixmap>
 #include <QPixmapCache>
+#include <QPointer>
 #include <QStyleFactory>
 #include <QStyleOption>
+
+#include <optional>
 
 namespace {
 
@@ -37,6 +41,53 @@ QString CacheName(const QStyleOption *option, const QWidget *widget, const QPain
         .arg(painter->device()->devicePixelRatio())
         .arg(int(painter->renderHints()));
 }
+
+// A style's standard icon, asked of the style when it is first needed; until
+// then it holds only the question.
+class DeferredStandardIcon : public QIconEngine {
+public:
+    DeferredStandardIcon(const QStyle *style, QStyle::StandardPixmap which, const QWidget *widget)
+        : m_style(style), m_which(which), m_widget(widget)
+    {
+    }
+
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        icon().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QSize actualSize(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return icon().actualSize(size, mode, state);
+    }
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return icon().pixmap(size, mode, state);
+    }
+    QPixmap scaledPixmap(const QSize &size, QIcon::Mode mode, QIcon::State state, qreal scale) override
+    {
+        return icon().pixmap(size, scale, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
+    {
+        return icon().availableSizes(mode, state);
+    }
+    bool isNull() override { return icon().isNull(); }
+    QString key() const override { return QStringLiteral("vl_deferred_standard_icon"); }
+    QIconEngine *clone() const override { return new DeferredStandardIcon(*this); }
+
+private:
+    QIcon &icon()
+    {
+        if (!m_icon)
+            m_icon = m_style ? m_style->standardIcon(m_which, nullptr, m_widget.data()) : QIcon();
+        return *m_icon;
+    }
+
+    QPointer<const QStyle> m_style;
+    QStyle::StandardPixmap m_which;
+    QPointer<const QWidget> m_widget;
+    std::optional<QIcon> m_icon;
+};
 
 } // namespace
 
@@ -70,6 +121,15 @@ void FrameCacheStyle::drawPrimitive(PrimitiveElement element, const QStyleOption
         QPixmapCache::insert(name, frame);
     }
     painter->drawPixmap(option->rect.topLeft(), frame);
+}
+
+QIcon FrameCacheStyle::standardIcon(StandardPixmap standardIcon, const QStyleOption *option,
+                                    const QWidget *widget) const
+{
+    if (!option
+        && (standardIcon == SP_ToolBarHorizontalExtensionButton || standardIcon == SP_ToolBarVerticalExtensionButton))
+        return QIcon(new DeferredStandardIcon(baseStyle(), standardIcon, widget));
+    return QProxyStyle::standardIcon(standardIcon, option, widget);
 }
 
 void InstallFrameCacheStyle()

@@ -8,11 +8,16 @@
 #include "app/LinkMessages.h"
 #include "packer/ProgramFile.h"
 #include "platform/Failure.h"
+#include "track/ExportBlock.h"
+#include "window/ExportWatch.h"
 #include "window/LinkMessages.h"
 
+#include <QElapsedTimer>
 #include <QRegularExpression>
 
 #include <sys/stat.h>
+
+#include <functional>
 
 namespace {
 
@@ -151,6 +156,68 @@ TEST_F(BothChannels, EachFailureIsEnglishOnTheCommandLineAndFrenchInTheWindow)
         const ProgramRun run = RunProgram(c.command, tracks());
         EXPECT_NE(run.status, 0);
         EXPECT_FALSE(run.err.isEmpty());
+        EXPECT_FALSE(LooksFrench(run.err)) << run.err.toStdString();
+    }
+}
+
+// What asm.bat can come to, through the window's "Export -> .8xp" and
+// through --export, with the same script in the folder.
+TEST_F(BothChannels, EachOutcomeOfAnExportIsEnglishOnTheCommandLineAndFrenchInTheWindow)
+{
+    WriteBytes(track("VLTRACK1.vlt"), ReadBytes(SampleTrack)); // for the command line
+    const std::vector<uint8_t> otherTrack(100, 1);
+    WriteProtectedProgram(track("named2.8xp").toStdString(), "VLTRACK2", std::vector<uint8_t>(ExportBlockBytes, 0));
+    WriteProtectedProgram(track("short1.8xp").toStdString(), "VLTRACK1", otherTrack);
+    const struct {
+        const char *what;
+        QByteArray script;
+        const char *says; // in the window
+    } cases[] = {
+        {"it fails", "#!/bin/sh\nexit 3\n", "a échoué (code 3)"},
+        {"the disk is full", "#!/bin/sh\nexit 74\n", "le disque est plein"},
+        {"it is killed", "#!/bin/sh\nkill -KILL $$\n", "s'est arrêté avant la fin"},
+        {"it takes too long", "#!/bin/sh\nsleep 30\n", "n'a pas fini en 1 secondes"},
+        {"its interpreter is missing", "#!/no/such/shell\n", "ne démarre pas : le programme qui doit le lire"},
+        {"it leaves nothing", "#!/bin/sh\nexit 0\n", "il n'y en a aucun"},
+        {"it leaves an older file", "#!/bin/sh\ncp short1.8xp VLTRACK1.8xp\ntouch -d 2001-01-01 VLTRACK1.8xp\n",
+         "plus ancien que l'export"},
+        {"it leaves no program file", "#!/bin/sh\necho junk > VLTRACK1.8xp\n", "n'est pas un fichier programme"},
+        {"it leaves another program", "#!/bin/sh\ncp named2.8xp VLTRACK1.8xp\n",
+         "contient le programme VLTRACK2 au lieu de VLTRACK1"},
+        {"it leaves another track", "#!/bin/sh\ncp short1.8xp VLTRACK1.8xp\n", "ne contient pas le circuit exporté"},
+    };
+    qputenv("VELLOMAR_ASM_TIME_LIMIT", "1");
+    struct Unset {
+        ~Unset() { qunsetenv("VELLOMAR_ASM_TIME_LIMIT"); }
+    } unset;
+    start(QString());
+    form->ComboBox_filename->selectByProgram(form->ComboBox_filename->findText(QStringLiteral("VLTRACK1")));
+    const auto waitFor = [](const std::function<bool()> &done) {
+        QElapsedTimer clock;
+        clock.start();
+        while (!done() && clock.elapsed() < 20000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        return done();
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(track("VLTRACK1.8xp"));
+        WriteBytes(track("asm.bat"), c.script);
+        ASSERT_TRUE(QFile::setPermissions(track("asm.bat"), QFile::permissions(track("asm.bat")) | QFile::ExeOwner));
+
+        boxes.clear();
+        QTest::mouseClick(form->Button3, Qt::LeftButton);
+        ASSERT_TRUE(waitFor([this] { return !form->ExportRun->running() && !boxes.isEmpty(); }));
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_TRUE(boxes[0].contains(QString::fromUtf8(c.says))) << boxes[0].toStdString();
+        EXPECT_FALSE(LooksEnglish(boxes[0])) << boxes[0].toStdString();
+
+        QFile::remove(track("VLTRACK1.8xp"));
+        const ProgramRun run = RunProgram({"--export", "VLTRACK1", tracks()}, tracks(), false,
+                                          {"VELLOMAR_ASM_TIME_LIMIT=1"});
+        EXPECT_NE(run.status, 0);
+        EXPECT_FALSE(run.err.isEmpty());
+        EXPECT_TRUE(run.err.contains("asm.bat") || run.err.contains("VLTRACK1.8xp")) << run.err.toStdString();
         EXPECT_FALSE(LooksFrench(run.err)) << run.err.toStdString();
     }
 }

@@ -255,34 +255,38 @@ TEST(ProgramFile, AnExportTakesOnlyItsOwnNewAndWholeProgramFile)
     const auto now = std::filesystem::file_time_type::clock::now();
     const auto check = [&](const std::string &name, const std::vector<uint8_t> &bytes,
                            std::filesystem::file_time_type notBefore) -> std::string {
-        try {
-            CheckExportedProgram(path, name, bytes, notBefore);
+        const auto refusal = RefusalOfExportedProgram(path, name, bytes, notBefore);
+        if (!refusal)
             return "taken";
-        } catch (const ProgramFileUnreadable &error) {
-            return std::string("unreadable: ") + error.what();
-        } catch (const ProgramFileRefused &error) {
-            return std::string("refused: ") + error.what();
-        }
+        static const char *const words[] = {"missing", "unreadable", "older", "not a program", "other name",
+                                            "other bytes"};
+        EXPECT_EQ(refusal->found.empty(), refusal->fault != ExportedProgramFault::OtherName) << refusal->message;
+        return std::string(words[int(refusal->fault)]) + ": " + refusal->message;
     };
-    EXPECT_EQ(check("VLTRACK1", block, now), "unreadable: asm.bat VLTRACK1 left no " + path);
+    EXPECT_EQ(check("VLTRACK1", block, now), "missing: asm.bat VLTRACK1 left no " + path);
 
     WriteProtectedProgram(path, "VLTRACK1", block);
     const auto written = std::filesystem::last_write_time(path);
     EXPECT_EQ(check("VLTRACK1", block, written), "taken");
     EXPECT_EQ(check("VLTRACK1", block, written - std::chrono::hours(1)), "taken");
     EXPECT_EQ(check("VLTRACK1", block, written + std::chrono::milliseconds(1)),
-              "refused: " + path + " is older than the export: asm.bat left an earlier program file");
-    EXPECT_EQ(check("VLTRACK2", block, written), "refused: " + path + " holds the program VLTRACK1, not VLTRACK2");
+              "older: " + path + " is older than the export: asm.bat left an earlier program file");
+    EXPECT_EQ(check("VLTRACK2", block, written), "other name: " + path + " holds the program VLTRACK1, not VLTRACK2");
     std::vector<uint8_t> other = block;
     other[30] ^= 1;
     EXPECT_EQ(check("VLTRACK1", other, written),
-              "refused: " + path + " does not hold the exported track (2103 bytes that differ from its 2103)");
+              "other bytes: " + path + " does not hold the exported track (2103 bytes that differ from its 2103)");
 
     std::vector<uint8_t> flipped = FileOf(path);
     flipped[100] ^= 4;
     WriteFile(path, flipped);
     std::filesystem::last_write_time(path, written);
-    EXPECT_EQ(check("VLTRACK1", block, written).rfind("refused: " + path + " is not a calculator program file (its checksum", 0), 0u);
+    EXPECT_EQ(check("VLTRACK1", block, written).rfind("not a program: " + path + " is not a calculator program file (its checksum", 0), 0u);
+
+    // A folder in its place cannot be read as a program file.
+    std::filesystem::remove(path);
+    std::filesystem::create_directory(path);
+    EXPECT_EQ(check("VLTRACK1", block, now - std::chrono::hours(1)).rfind("unreadable: ", 0), 0u);
 }
 
 } // namespace

@@ -5,8 +5,11 @@
 
 #include <QApplication>
 #include <QGroupBox>
+#include <QMenuBar>
 #include <QPixmapCache>
 #include <QStyleFactory>
+#include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -71,6 +74,60 @@ TEST(FrameCacheStyle, PaintsGroupBoxesExactlyAsTheStyleItWraps)
         EXPECT_EQ(Painted(&cached), expected);
         EXPECT_EQ(Painted(&cached), expected) << "again, every frame from the cache";
     }
+}
+
+// The extension button's icon, which the style gives before it is read, is
+// the wrapped style's own: same sizes, same pixels, for both directions.
+TEST(FrameCacheStyle, GivesTheExtensionIconsOfTheStyleItWraps)
+{
+    for (const char *name : {"Fusion", "Windows"})
+        for (const QStyle::StandardPixmap which :
+             {QStyle::SP_ToolBarHorizontalExtensionButton, QStyle::SP_ToolBarVerticalExtensionButton}) {
+            SCOPED_TRACE(std::string(name) + " " + std::to_string(int(which)));
+            std::unique_ptr<QStyle> base(QStyleFactory::create(QString::fromLatin1(name)));
+            FrameCacheStyle cached(QStyleFactory::create(QString::fromLatin1(name)));
+            const QIcon expected = base->standardIcon(which);
+            const QIcon given = cached.standardIcon(which);
+            ASSERT_FALSE(expected.isNull());
+            EXPECT_FALSE(given.isNull());
+            EXPECT_EQ(given.availableSizes(), expected.availableSizes());
+            for (const int size : {8, 16, 24})
+                EXPECT_EQ(given.pixmap(size).toImage(), expected.pixmap(size).toImage()) << size;
+            EXPECT_EQ(QIcon(given).pixmap(16, QIcon::Disabled).toImage(),
+                      expected.pixmap(16, QIcon::Disabled).toImage())
+                << "a copy, disabled";
+        }
+}
+
+// A menu bar too narrow for its entries, made and shown under the
+// application's style.
+QImage NarrowMenuBar(bool *extensionShown)
+{
+    QMenuBar bar;
+    for (const char *title : {"&File", "&Edit", "&View", "&Track", "&Help", "&Window"})
+        bar.addMenu(QString::fromLatin1(title))->addAction(QStringLiteral("Entry"));
+    bar.resize(110, bar.sizeHint().height());
+    bar.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&bar));
+    auto *extension = bar.findChild<QToolButton *>();
+    *extensionShown = extension && extension->isVisible();
+    return bar.grab().toImage();
+}
+
+TEST(FrameCacheStyle, DrawsANarrowMenuBarsExtensionButtonAsTheStyleItWraps)
+{
+    for (const char *name : {"Fusion", "Windows"}) {
+        SCOPED_TRACE(name);
+        bool shown = false;
+        QApplication::setStyle(QStyleFactory::create(QString::fromLatin1(name)));
+        const QImage expected = NarrowMenuBar(&shown);
+        ASSERT_TRUE(shown) << "the bar is narrow enough for its extension button";
+        QApplication::setStyle(new FrameCacheStyle(QStyleFactory::create(QString::fromLatin1(name))));
+        shown = false;
+        EXPECT_EQ(NarrowMenuBar(&shown), expected);
+        EXPECT_TRUE(shown);
+    }
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
 }
 
 TEST(FrameCacheStyle, IsInstalledOnce)
