@@ -133,9 +133,9 @@ struct ToolEnd {
     int status = 0;
 };
 
-// Runs the tool with the arguments under the limits and waits for it. A
-// stop asked meanwhile (SIGTERM, SIGINT, SIGHUP) ends the tool at once.
-ToolEnd RunTool(const std::string &path, const std::vector<std::string> &arguments)
+// Starts the tool with the arguments under the limits; -1 when it could not
+// be started.
+pid_t StartTool(const std::string &path, const std::vector<std::string> &arguments)
 {
     std::vector<std::string> words{path};
     words.insert(words.end(), arguments.begin(), arguments.end());
@@ -156,6 +156,13 @@ ToolEnd RunTool(const std::string &path, const std::vector<std::string> &argumen
         ::execv(argv[0], argv.data());
         ::_exit(127);
     }
+    return child;
+}
+
+// Waits for the tool started. A stop asked meanwhile (SIGTERM, SIGINT,
+// SIGHUP) ends the tool at once.
+ToolEnd WaitForTool(pid_t child)
+{
     ToolEnd end;
     if (child < 0) {
         end.started = false;
@@ -229,6 +236,12 @@ private:
     int m_error = 0;
 };
 
+// The one wording of a work folder without room, whichever step found it.
+std::string WorkFolderFull(const WorkFolder &work, const std::string &program)
+{
+    return "the disk is full (in the work folder " + work.path() + "): " + program + " was not made";
+}
+
 } // namespace
 
 bool ReportListingProblems(const std::vector<ListingProblem> &problems, const std::string &listing)
@@ -299,9 +312,12 @@ int BuildProgram(const std::string &slot)
         return DiskFull(work.error()) ? AsmBatDiskFull : AsmBatFailed;
     }
     if (const int error = WriteAll(work.file("listing.s"), source); error != 0) {
-        Say("cannot write the work folder " + work.path() + ": " + std::strerror(error)
-            + (DiskFull(error) ? " (the disk is full)" : ""));
-        return DiskFull(error) ? AsmBatDiskFull : AsmBatFailed;
+        if (DiskFull(error)) {
+            Say(WorkFolderFull(work, program));
+            return AsmBatDiskFull;
+        }
+        Say("cannot write the work folder " + work.path() + ": " + std::strerror(error));
+        return AsmBatFailed;
     }
     const struct {
         const std::string &tool;
@@ -314,7 +330,13 @@ int BuildProgram(const std::string &slot)
          "objcopy failed on the assembled " + listing},
     };
     for (const auto &step : steps) {
-        const ToolEnd end = RunTool(step.tool, step.arguments);
+        const pid_t tool = StartTool(step.tool, step.arguments);
+        // The calculator file library (with glib, archives and XML under it)
+        // is loaded while the assembler runs rather than before it: the
+        // program file is written with it last.
+        if (&step == &steps[0])
+            PrepareProgramWriting();
+        const ToolEnd end = WaitForTool(tool);
         if (stopSignal)
             return AsmBatFailed;
         if (WIFEXITED(end.status) && WEXITSTATUS(end.status) == 0 && end.started)
@@ -322,7 +344,7 @@ int BuildProgram(const std::string &slot)
         // A tool that failed for want of room says so in its own words;
         // the room left tells it apart from one that refused the listing.
         if (WIFEXITED(end.status) && LittleRoomIn(work.path())) {
-            Say("the disk is full (in the work folder " + work.path() + "): " + program + " was not made");
+            Say(WorkFolderFull(work, program));
             return AsmBatDiskFull;
         }
         Say(Failure(step.tool.substr(step.tool.rfind('/') + 1), end, step.refused));

@@ -2,8 +2,6 @@
 
 #include "packer/TiFilesLibrary.h"
 
-#include <glib.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -42,13 +40,22 @@ void DropLibraryLog(const gchar *, GLogLevelFlags, const gchar *, gpointer) {}
 void InitLibrary()
 {
     static const int libraryReady = [] {
-        g_log_set_handler("tifiles", GLogLevelFlags(G_LOG_LEVEL_MASK), DropLibraryLog, nullptr);
+        TiFilesLibrary().log_set_handler("tifiles", GLogLevelFlags(G_LOG_LEVEL_MASK), DropLibraryLog, nullptr);
         return TiFilesLibrary().library_init();
     }();
     (void)libraryReady;
 }
 
 } // namespace
+
+void PrepareProgramWriting() noexcept
+{
+    try {
+        InitLibrary();
+    } catch (const std::exception &) {
+        // WriteProtectedProgram tries again and reports it.
+    }
+}
 
 bool IsProgramName(std::string_view name)
 {

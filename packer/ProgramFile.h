@@ -63,6 +63,12 @@ public:
 // ProgramNotSynced when only the folder's sync after the rename failed.
 void WriteProtectedProgram(const std::string &path, const std::string &name, std::span<const uint8_t> bytes);
 
+// Loads and sets up the calculator file library that WriteProtectedProgram
+// lays its files out with, so that a caller with time to spare (waiting for
+// another program) spends it there. A library that cannot be loaded is left
+// for WriteProtectedProgram to report.
+void PrepareProgramWriting() noexcept;
+
 // A protected program as a program file holds it.
 struct ProtectedProgram {
     std::string name;

@@ -18,6 +18,7 @@ TiFilesFunctions Load()
     library.find(f.file_write_regular, "tifiles_file_write_regular");
     library.find(f.file_is_regular, "tifiles_file_is_regular");
     library.find(f.file_read_regular, "tifiles_file_read_regular");
+    library.find(f.log_set_handler, "g_log_set_handler");
     return f;
 }
 

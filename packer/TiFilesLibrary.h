@@ -3,10 +3,11 @@
 #include "packer/TiFiles.h"
 
 // The calculator file library's functions the packer calls, found when first
-// asked for. The library and those it needs in turn (archives, XML, hashing)
-// cost a program about a megabyte and a millisecond to load at its start; the
-// editor's window needs them only to read a program file, so the editor
-// loads them then. Throws std::runtime_error with a message for the user
+// asked for. The library and those it needs in turn (glib, archives, XML,
+// hashing) cost a program about a megabyte and a millisecond to load, so no
+// program names them to be loaded at its start: the packer loads them when
+// it writes a program file (or, in asm.bat's build, while the assembler
+// runs). Throws std::runtime_error with a message for the user
 // when the library or one of its functions cannot be found.
 struct TiFilesFunctions {
     decltype(&tifiles_library_init) library_init;
@@ -19,6 +20,7 @@ struct TiFilesFunctions {
     decltype(&tifiles_file_write_regular) file_write_regular;
     decltype(&tifiles_file_is_regular) file_is_regular;
     decltype(&tifiles_file_read_regular) file_read_regular;
+    decltype(&g_log_set_handler) log_set_handler; // of the glib the library itself uses
 };
 
 const TiFilesFunctions &TiFilesLibrary();

@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <cerrno>
 #include <cstdlib>
@@ -177,7 +176,7 @@ QString MustNotReplace(const QString &fileName)
     const QByteArray name = SystemName(fileName);
     struct stat status {};
     if (::stat(name.constData(), &status) != 0)
-        return {}; // nothing there yet; QSaveFile tells whether it can be created
+        return {}; // nothing there yet; the write tells whether it can be created
     if (!S_ISREG(status.st_mode))
         return NotRegularReason(status.st_mode);
     if ((status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
@@ -187,12 +186,31 @@ QString MustNotReplace(const QString &fileName)
     return {};
 }
 
-// Why QSaveFile could not start the file: its folder, when that is missing,
-// else what QSaveFile says.
-QString CreateReason(const QString &fileName, const QSaveFile &file)
+// The file a write of `name` replaces: the end of its chain of symbolic
+// links, so that a link is written through to the file it names and stays a
+// link; `name` itself when it is no link, or when the chain does not end.
+QByteArray WrittenName(const QByteArray &name)
 {
-    const QString folder = MissingFolder(fileName);
-    return folder.isEmpty() ? file.errorString() : folder;
+    constexpr int MostLinks = 40; // the system's own limit on following links
+    QByteArray at = name;
+    for (int links = 0; links < MostLinks; ++links) {
+        struct stat status {};
+        if (::lstat(at.constData(), &status) != 0 || !S_ISLNK(status.st_mode))
+            return at;
+        QByteArray target(qsizetype(status.st_size > 0 ? status.st_size : 255) + 1, Qt::Uninitialized);
+        const ssize_t size = ::readlink(at.constData(), target.data(), size_t(target.size()));
+        if (size <= 0 || size >= target.size())
+            return name;
+        target.truncate(size);
+        // A relative target is relative to the link's own folder.
+        if (!target.startsWith('/')) {
+            const qsizetype slash = at.lastIndexOf('/');
+            if (slash >= 0)
+                target.prepend(at.left(slash + 1));
+        }
+        at = target;
+    }
+    return name;
 }
 
 } // namespace
@@ -219,65 +237,48 @@ std::optional<QByteArray> ReadFileUpTo(const QString &fileName, qint64 maxBytes)
     return bytes;
 }
 
-// The same atomic write by the system's own calls, for a file whose name
-// (or whose current folder's name, for a relative one) is no text: QSaveFile
-// names its files from the text, which does not lead back to them. The
-// temporary file lies beside the file, named by the same bytes.
-void WriteWholeFileByName(const QString &fileName, const QByteArray &name, const QByteArray &bytes)
-{
-    QByteArray temporary = name + ".XXXXXX";
-    const int fd = ::mkstemp(temporary.data());
-    if (fd < 0)
-        throw CannotCreateFile(fileName, qt_error_string(errno));
-    ::fchmod(fd, 0666 & ~CurrentUmask());
-    qsizetype written = 0;
-    while (written < bytes.size()) {
-        const ssize_t piece = ::write(fd, bytes.constData() + written, size_t(bytes.size() - written));
-        if (piece < 0 && errno == EINTR)
-            continue;
-        if (piece <= 0)
-            break;
-        written += piece;
-    }
-    bool done = written == bytes.size() && CurrentSync()(fd);
-    int error = errno;
-    done = ::close(fd) == 0 && done;
-    done = done && ::rename(temporary.constData(), name.constData()) == 0;
-    if (!done) {
-        error = error ? error : errno;
-        ::unlink(temporary.constData());
-        throw CannotWriteStream(fileName, qt_error_string(error));
-    }
-}
-
 void WriteWholeFile(const QString &fileName, const QByteArray &bytes)
 {
     if (const QString reason = MustNotReplace(fileName); !reason.isEmpty())
         throw CannotCreateFile(fileName, reason);
+    // By the system's own calls, so that a name (or a current folder's name,
+    // for a relative one) that is no text is written by its bytes too. The
+    // temporary file lies beside the file, named by the same bytes.
     const QByteArray name = SystemName(fileName);
-    if (name != QFile::encodeName(fileName) || (QFileInfo(fileName).isRelative() && !CurrentFolderNameIsText()))
-        return WriteWholeFileByName(fileName, name, bytes);
-    QSaveFile file(fileName);
-    // Unbuffered: a buffered QSaveFile can lose a failed final flush and
-    // commit a cut file.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        throw CannotCreateFile(fileName, CreateReason(fileName, file));
-    // QSaveFile::commit ignores a failed sync, so the bytes are synced here,
-    // before the new file takes the old one's place.
-    errno = 0;
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
-        // The system's reason ("File too large", "No space left on device").
-        const QString reason = errno != 0 ? qt_error_string(errno) : file.errorString();
-        file.cancelWriting();
-        throw CannotWriteStream(fileName, reason);
+    const bool nameIsText = name == QFile::encodeName(fileName)
+                            && (!QFileInfo(fileName).isRelative() || CurrentFolderNameIsText());
+    const QByteArray target = WrittenName(name);
+    QByteArray temporary = target + ".XXXXXX";
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0) {
+        const int error = errno;
+        const QString folder = nameIsText && error == ENOENT ? MissingFolder(fileName) : QString();
+        throw CannotCreateFile(fileName, folder.isEmpty() ? qt_error_string(error) : folder);
     }
-    errno = 0;
-    if (!CurrentSync()(file.handle())) {
-        const QString reason = errno != 0 ? qt_error_string(errno) : QStringLiteral("the bytes could not be synced");
-        file.cancelWriting();
-        throw CannotWriteStream(fileName, reason);
+    // The new file takes the old one's permissions, or a new file's.
+    struct stat old {};
+    ::fchmod(fd, ::stat(target.constData(), &old) == 0 ? old.st_mode & 0777 : 0666 & ~CurrentUmask());
+    QString failure;
+    for (qsizetype written = 0; written < bytes.size() && failure.isEmpty();) {
+        const ssize_t piece = ::write(fd, bytes.constData() + written, size_t(bytes.size() - written));
+        if (piece < 0 && errno == EINTR)
+            continue;
+        if (piece <= 0)
+            failure = qt_error_string(piece < 0 ? errno : EIO); // "No space left on device", "File too large"
+        else
+            written += piece;
     }
-    // A failed rename leaves the old file and removes the new one.
-    if (!file.commit())
-        throw CannotWriteStream(fileName, file.errorString());
+    // Synced before the new file takes the old one's place.
+    errno = 0;
+    if (failure.isEmpty() && !CurrentSync()(fd))
+        failure = errno != 0 ? qt_error_string(errno) : QStringLiteral("the bytes could not be synced");
+    if (::close(fd) != 0 && failure.isEmpty())
+        failure = qt_error_string(errno);
+    // A failed rename leaves the old file; the new one is removed.
+    if (failure.isEmpty() && ::rename(temporary.constData(), target.constData()) != 0)
+        failure = qt_error_string(errno);
+    if (!failure.isEmpty()) {
+        ::unlink(temporary.constData());
+        throw CannotWriteStream(fileName, failure);
+    }
 }

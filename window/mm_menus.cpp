@@ -14,7 +14,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QUndoStack>
 
 namespace {
 
@@ -98,7 +97,7 @@ QList<QKeySequence> Keys(QKeySequence::StandardKey standard, const QList<QKeySeq
 }
 
 // Undo and redo name the step they would take back or do again.
-void FollowHistory(QAction *action, QUndoStack *stack, bool undo, const QString &word)
+void FollowHistory(QAction *action, HistoryStack *stack, bool undo, const QString &word)
 {
     const auto follow = [action, stack, undo, word] {
         const QString step = undo ? stack->undoText() : stack->redoText();
@@ -106,8 +105,8 @@ void FollowHistory(QAction *action, QUndoStack *stack, bool undo, const QString 
         action->setEnabled(undo ? stack->canUndo() : stack->canRedo());
     };
     follow();
-    QObject::connect(stack, &QUndoStack::indexChanged, action, follow);
-    QObject::connect(stack, &QUndoStack::cleanChanged, action, follow);
+    QObject::connect(stack, &HistoryStack::indexChanged, action, follow);
+    QObject::connect(stack, &HistoryStack::cleanChanged, action, follow);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // asm.bat run for real, as the editor's export starts it: in the folder of
 // the listing, with the slot as its one argument.
 #include "PackerFixture.h"
+#include "tests/SmallFileSystem.h"
 
 #include "packer/ProgramFile.h"
 #include "packer/TiFiles.h"
@@ -14,6 +15,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <set>
 #include <vector>
 
 namespace {
@@ -257,6 +259,53 @@ TEST_F(AsmScript, RunsNoShellToolOfItsOwn)
     }());
     EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
     EXPECT_EQ(ReadProtectedProgram(path("VLTRACK7.8xp").toStdString()).bytes, FixtureBlock());
+}
+
+// The work folder (TMPDIR) on a small file system filled to a few blocks:
+// whichever step finds no room (the checked listing's copy, the assembler's
+// object, objcopy's bytes), the run is a full disk, status 74, worded as one,
+// the earlier program file stays byte for byte and the work folder goes;
+// with room enough the program is made.
+TEST_F(AsmScript, AFullWorkFolderIsAFullDisk)
+{
+    SmallFileSystem disk(256 * 1024);
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.whyNot().toStdString();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("TMPDIR", disk.path());
+    const QByteArray earlier = "from an earlier export";
+    std::set<int> statuses;
+    std::set<qint64> fullAt;
+    for (qint64 free = 0; free <= 24 * 1024; free += 2048) {
+        SCOPED_TRACE(testing::Message() << free << " bytes free");
+        WriteAll(path("VLTRACK7.8xp"), earlier);
+        ASSERT_TRUE(disk.leaveFree(free));
+        const ScriptRun run = RunScript(Script, dir.path(), {"VLTRACK7"}, env);
+        disk.removeFiller();
+        statuses.insert(run.exitCode);
+        EXPECT_EQ(QDir(disk.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{})
+            << "left in the work folder's file system";
+        if (run.exitCode == 0) {
+            EXPECT_EQ(ReadProtectedProgram(path("VLTRACK7.8xp").toStdString()).bytes, FixtureBlock());
+            continue;
+        }
+        fullAt.insert(free);
+        EXPECT_EQ(run.exitCode, 74) << run.errors.toStdString();
+        // After the tool's own words, if a tool found it.
+        const QStringList lines = run.errors.split(u'\n', Qt::SkipEmptyParts);
+        ASSERT_FALSE(lines.isEmpty());
+        EXPECT_TRUE(lines.last().startsWith("asm.bat: the disk is full (in the work folder " + disk.path()
+                                            + "/vellomar-pack."))
+            << run.errors.toStdString();
+        EXPECT_TRUE(lines.last().endsWith("): VLTRACK7.8xp was not made")) << run.errors.toStdString();
+        EXPECT_EQ(ReadAll(path("VLTRACK7.8xp")), earlier);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"VLTRACK7.8xp", "VLTRACK7.asm"}));
+    }
+    EXPECT_EQ(statuses, (std::set<int>{0, 74}));
+    // The listing's copy alone takes two blocks and the three work files
+    // four: room for none of them, for the copy but not the assembler's
+    // object, and for all of them are each among the rounds.
+    EXPECT_TRUE(fullAt.count(0) && fullAt.count(8 * 1024)) << fullAt.size();
 }
 
 TEST_F(AsmScript, RefusesASlotThatIsNoProgramNameOrHasNoListing)

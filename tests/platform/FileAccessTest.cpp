@@ -129,6 +129,47 @@ TEST_F(FileAccess, ARegularFileBehindALinkStillReads)
     EXPECT_EQ(ReadFileUpTo(path("link.vlt"), 5), QByteArray("track"));
 }
 
+// A save through a symbolic link (or a chain of them, absolute or relative,
+// or one to a file not there yet) writes the file at the chain's end and
+// leaves the links as they were; the file keeps its permissions.
+TEST_F(FileAccess, ASaveThroughALinkWritesTheFileItNamesAndKeepsTheLink)
+{
+    ASSERT_TRUE(QDir(dir.path()).mkdir("real"));
+    const struct {
+        const char *what;
+        QString link, target; // the link and what it holds
+        QString second;       // a link the target is in turn, to "real/end.vlt", or nothing
+    } cases[] = {
+        {"absolute", path("a.vlt"), path("real/a.vlt"), {}},
+        {"relative", path("b.vlt"), "real/b.vlt", {}},
+        {"a chain", path("c.vlt"), "c2.vlt", path("c2.vlt")},
+        {"to a file not there yet", path("d.vlt"), path("real/new.vlt"), {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString end = c.second.isEmpty() ? QFileInfo(dir.path(), c.target).absoluteFilePath()
+                                               : path("real/end.vlt");
+        ASSERT_EQ(::symlink(QFile::encodeName(c.target).constData(), QFile::encodeName(c.link).constData()), 0);
+        if (!c.second.isEmpty()) {
+            ASSERT_EQ(::symlink("real/end.vlt", QFile::encodeName(c.second).constData()), 0);
+        }
+        const bool existed = std::string(c.what) != "to a file not there yet";
+        if (existed) {
+            WriteWholeFile(end, "old");
+            ASSERT_EQ(::chmod(QFile::encodeName(end).constData(), 0640), 0);
+        }
+        WriteWholeFile(c.link, "new");
+        EXPECT_EQ(Contents(end), "new");
+        EXPECT_TRUE(QFileInfo(c.link).isSymLink());
+        EXPECT_EQ(QFileInfo(c.link).symLinkTarget(), QFileInfo(dir.path(), c.target).absoluteFilePath());
+        const mode_t mask = ::umask(022);
+        ::umask(mask);
+        EXPECT_EQ(ModeOf(end), existed ? mode_t(0640) : mode_t(0666 & ~mask));
+    }
+    EXPECT_EQ(QDir(path("real")).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{"a.vlt", "b.vlt", "end.vlt", "new.vlt"}));
+}
+
 TEST_F(FileAccess, AReadOnlyFileIsRefusedForEveryUserAndLeftAsItWas)
 {
     // Root passes every permission check, so only the mode bits tell.
