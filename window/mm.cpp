@@ -352,7 +352,7 @@ void TForm1::wireEvents()
     });
     // A drive's laps belong to the track it ran on: a change of the track
     // while no drive runs blanks them.
-    connect(History->stack(), &QUndoStack::indexChanged, this, [this] {
+    connect(History->stack(), &HistoryStack::indexChanged, this, [this] {
         if (Laps && !Timer_mov_car->isActive()) {
             Laps.reset();
             ShowLaps();
