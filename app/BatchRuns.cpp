@@ -6,7 +6,7 @@
 #include "testdrive/LapSummary.h"
 #include "app/ProgramMessages.h"
 #include "app/TrackInput.h"
-#include "link/CalculatorLink.h"
+#include "link/CalculatorTransfers.h"
 #include "packer/ProgramFile.h"
 #include "platform/AsmScript.h"
 #include "platform/LineBuffer.h"
@@ -227,9 +227,8 @@ int RunSend(const Command &command, QTextStream &err)
         }
         // Checked before any link is opened.
         const ProtectedProgram program = ReadTrackProgram(path).program;
-        SendOptions options;
-        if (command.cable)
-            options.cable = command.cable;
+        TransferOptions options;
+        options.cable = command.cable;
         const bool terminal = isatty(fileno(stderr));
         const QString name = QString::fromStdString(program.name);
         if (terminal) {

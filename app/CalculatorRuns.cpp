@@ -234,12 +234,12 @@ int RunSendMany(const Command &command, QTextStream &err)
             index = taken + 1;
         };
         try {
-            const std::string calculator = SendPrograms(programs, options);
+            const SendReport report = SendPrograms(programs, options);
             if (terminal)
                 err << QStringLiteral("\rsent %1 programs (%2 bytes) to the %3\n")
                            .arg(programs.size())
-                           .arg(allBytes)
-                           .arg(QString::fromStdString(calculator));
+                           .arg(report.bytes)
+                           .arg(QString::fromStdString(report.calculator));
         } catch (const LinkError &error) {
             if (terminal)
                 err << '\n';

@@ -2,7 +2,7 @@
 
 #include "app/ExitStatus.h"
 
-#include "link/CalculatorLink.h"
+#include "link/LinkCable.h"
 #include "packer/ProgramFile.h"
 #include "track/TrackValues.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "link/CalculatorLink.h"
+#include "link/LinkProblem.h"
 #include "platform/EditorError.h"
 
 #include <QString>

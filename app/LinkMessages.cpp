@@ -88,8 +88,12 @@ QString LinkFailureText(const LinkProblem &problem)
                               "/usr/share/doc/vellomar/README.md) and that no other program uses it, then try again.")
             .arg(Library(problem));
     case LinkFault::NoAnswer:
-        return QStringLiteral("the calculator does not answer (%1). %2 %3")
-            .arg(Library(problem), untouched, Hint(problem.hint));
+        // The seconds it was given, or why the greeting could not go out.
+        return QStringLiteral("the calculator does not answer%1. %2 %3")
+            .arg(problem.code > 0 ? QStringLiteral(" (nothing came for %1 seconds)").arg(problem.code)
+                 : problem.detail.empty() ? QString()
+                                          : QStringLiteral(" (%1)").arg(Text(problem.detail)),
+                 untouched, Hint(problem.hint));
     case LinkFault::HelperMissing:
         return QStringLiteral("the editor's link program (vellomar-link) does not start (%1). Reinstall the editor "
                               "and try again.")

@@ -1,10 +1,17 @@
 // The track's history in the real window, offscreen: one undo and one redo
 // of a fill of all 2048 cells (each alone and with the repaint it causes),
-// and the memory a history of strokes holds, as the bytes the heap has in
-// use for it (counter "bytes"), for as many strokes as the history keeps and
-// for three times as many.
+// a track that comes in whole (its step made, undone and redone), and the
+// memory a history of strokes holds, as the bytes the heap has in use for it
+// (counter "bytes"), for as many strokes as the history keeps and for three
+// times as many. The history alone, on a map of its own: a ten-cell stroke
+// recorded cell by cell (one step made, nine merged into it), and its undo
+// and redo.
 
 #include "ShownWindow.h"
+
+#include "track/TileSheet.h"
+#include "track/TrackFile.h"
+#include "window/TrackHistory.h"
 
 #include <benchmark/benchmark.h>
 
@@ -98,8 +105,105 @@ void BM_HistoryMemoryOfStrokes(benchmark::State &state)
     state.counters["bytes_per_step"] = double(bytes) / steps;
 }
 
+// A track of every cell and field set, different for each seed.
+LoadedTrack SomeTrack(int seed)
+{
+    LoadedTrack track;
+    track.label = QStringLiteral("VLTRACK%1").arg(seed);
+    for (int i = 0; i < TrackMap::CellCount; ++i)
+        track.codes[size_t(i)] = (i * 7 + seed * 3) % 256;
+    track.title = QStringLiteral("Track %1").arg(seed);
+    for (int i = 0; i < NumberCount; ++i)
+        track.numbers[size_t(i)] = i == HeadingIndex ? 16 * (seed % 15) : (i + seed) % 64;
+    return track;
+}
+
+// Two tracks in turn, each a step: what recording a load costs beyond
+// reading its file.
+void BM_ApplyTrack(benchmark::State &state)
+{
+    ShownWindow window;
+    const LoadedTrack tracks[] = {SomeTrack(1), SomeTrack(2)};
+    int next = 0;
+    for (auto _ : state) {
+        window.form->ApplyTrack(tracks[next], tracks[next].label);
+        next = 1 - next;
+    }
+    benchmark::DoNotOptimize(window.form->TrackMap.read(10, 10));
+}
+
+// A load's step undone and redone (without the repaint).
+void BM_UndoRedoLoad(benchmark::State &state)
+{
+    ShownWindow window;
+    const LoadedTrack track = SomeTrack(1);
+    window.form->ApplyTrack(track, track.label);
+    QApplication::processEvents();
+    for (auto _ : state) {
+        window.form->Undo();
+        window.form->Redo();
+    }
+    benchmark::DoNotOptimize(window.form->TrackMap.read(10, 10));
+}
+
+// The history on a map and picture of its own, with no window behind it.
+struct BareTrack {
+    QImage sheet = LoadBuiltInTileSheet();
+    ::TrackMap map;
+    QImage picture = NewMapPicture();
+    TrackHistory history{TrackTarget{
+                             .map = map,
+                             .picture = picture,
+                             .sheet = sheet,
+                             .repaint = [](const QRect &) {},
+                             .text = [](int) { return QString(); },
+                             .setText = [](int, const QString &) {},
+                             .setNumber = [](int, int64_t) {},
+                             .readout = [] { return QString(); },
+                             .setReadout = [](const QString &) {},
+                         },
+                         nullptr};
+
+    // A stroke of ten cells of `row`, recorded a cell at a time.
+    void stroke(int row, int32_t code)
+    {
+        for (int column = 0; column < 10; ++column) {
+            CellChanges cell;
+            cell.note(map, picture, {column, row}, code);
+            history.changeCells(MapCellsCommand::Stroke, std::move(cell), column ? Continues::Yes : Continues::No);
+        }
+    }
+};
+
+// Strokes one after another, the history full after the first thousand.
+void BM_RecordStroke10(benchmark::State &state)
+{
+    BareTrack track;
+    int strokes = 0;
+    for (auto _ : state) {
+        track.stroke(strokes % TrackMap::Rows, 1 + strokes % 2);
+        ++strokes;
+    }
+    state.SetItemsProcessed(state.iterations() * 10);
+}
+
+void BM_UndoRedoStroke10(benchmark::State &state)
+{
+    BareTrack track;
+    track.stroke(3, 5);
+    for (auto _ : state) {
+        track.history.undo();
+        track.history.redo();
+    }
+    benchmark::DoNotOptimize(track.map.read(3, 3));
+}
+
 } // namespace
 
+BENCHMARK(BM_ApplyTrack)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_UndoRedoLoad)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RecordStroke10);
+BENCHMARK(BM_UndoRedoStroke10);
 BENCHMARK(BM_UndoFill2048);
 BENCHMARK(BM_UndoFill2048AndRepaint);
 BENCHMARK(BM_RedoFill2048);

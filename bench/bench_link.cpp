@@ -3,7 +3,6 @@
 // file) with each protocol, beside the time the link needs to carry the same
 // bytes without a protocol (the floor); and the window's frame time while a
 // send runs.
-#include "link/CalculatorLink.h"
 #include "link/CalculatorTransfers.h"
 #include "link/TiLink.h"
 #include "packer/ProgramFile.h"
@@ -68,7 +67,7 @@ void BM_SendProgram(benchmark::State &state)
     const int kind = int(state.range(0));
     const bool usb = kind == 1;
     const ProtectedProgram program = SampleProgram();
-    SendOptions options;
+    TransferOptions options;
     options.cable = LinkCableNamed(usb ? "tie-usb" : "tie");
     double processorMs = 0;
     for (auto _ : state) {
@@ -122,8 +121,8 @@ BENCHMARK(BM_LinkFloor)->Iterations(20)->UseRealTime()->Unit(benchmark::kMillise
 // The window's frames while "Send" runs: the test drive repaints the map at
 // each tick of its timer; the intervals between ticks are the window's
 // frame times. Arg 1: against a calculator that goes silent once the data
-// has begun, so the link program busy-waits for its answer (two seconds of
-// the libraries' silence limit), the heaviest part of a send; arg 2:
+// has begun, so the link program waits out its silence limit (three seconds
+// on the clock, looking at the link every millisecond); arg 2:
 // against a slow calculator, the bytes counted in the dialog for most of a
 // second. Arg 0: no send, the test drive alone. Run it on one processor
 // and on two (taskset -c 0, taskset -c 0,1): no frame over 16.7 ms.
@@ -237,9 +236,9 @@ void BM_ReceiveProgram(benchmark::State &state)
 BENCHMARK(BM_ReceiveProgram)->Arg(0)->Arg(1)->Iterations(20)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // The 36 slots' programs of a folder sent by the built program: Arg 1,
-// "--send all" (one run, one link session, all 36); Arg 0, one run of
-// "--send SLOT" (36 of them send the folder, each its own run and session).
-// Each iteration has a calculator of its own, started untimed.
+// "--send all" (one run, one link session, all 36); Arg 0, 36 runs of
+// "--send SLOT" one after another, each its own run and session, to the same
+// calculator. Each iteration has a calculator of its own, started untimed.
 void BM_SendEverySlot(benchmark::State &state)
 {
     const bool together = state.range(0) == 1;
@@ -250,25 +249,28 @@ void BM_SendEverySlot(benchmark::State &state)
                               slot.toStdString(), program.bytes);
     const std::string holding = folder.filePath(QStringLiteral("holding")).toStdString();
     std::ofstream(holding) << "free 24000 1000000\n";
-    const QStringList arguments = {QStringLiteral("--send"), together ? QStringLiteral("all") : QStringLiteral("VLTRACK5"),
-                                   folder.path(), QStringLiteral("--cable"), QStringLiteral("tie")};
+    const QStringList runs = together ? QStringList{QStringLiteral("all")} : TrackSlots();
     for (auto _ : state) {
         state.PauseTiming();
         VirtualCalculator calculator("ti83p", "serve", holding);
         state.ResumeTiming();
-        QProcess process;
-        process.start(QStringLiteral(VL_PROGRAM), arguments);
-        const bool ok = process.waitForFinished(120000) && process.exitStatus() == QProcess::NormalExit
-                     && process.exitCode() == 0;
+        bool ok = true;
+        for (const QString &slot : runs) {
+            QProcess process;
+            process.start(QStringLiteral(VL_PROGRAM),
+                          {QStringLiteral("--send"), slot, folder.path(), QStringLiteral("--cable"), QStringLiteral("tie")});
+            ok = ok && process.waitForFinished(120000) && process.exitStatus() == QProcess::NormalExit
+              && process.exitCode() == 0;
+        }
         state.PauseTiming();
         const CalculatorRecord record = calculator.finish(std::chrono::milliseconds(0));
-        if (!ok || record.storedAll.size() != (together ? std::size_t(36) : std::size_t(1)))
+        if (!ok || record.storedAll.size() != std::size_t(36))
             state.SkipWithError("the send failed");
         state.ResumeTiming();
     }
-    state.SetLabel(together ? "--send all: 36 programs, one run" : "--send SLOT: one program, one run (x36 for all)");
-    state.counters["programs"] = together ? 36 : 1;
+    state.SetLabel(together ? "--send all: 36 programs, one run" : "--send SLOT: 36 runs one after another");
+    state.counters["programs"] = 36;
 }
-BENCHMARK(BM_SendEverySlot)->Arg(1)->Arg(0)->Iterations(10)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SendEverySlot)->Arg(1)->Arg(0)->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -28,6 +28,7 @@ LinkRequestOptions RunOptions(const TransferOptions &options, std::string progra
     run.cable = options.cable ? options.cable : &DefaultLinkCable();
     run.program = std::move(program);
     run.cancel = options.cancel;
+    run.progress = options.progress;
     // The link's program reports the calculator's silence itself; this is
     // the watch for the program going silent.
     run.silenceLimit = options.silence + 2s;
@@ -41,14 +42,6 @@ CalculatorListing Fetch(const linkpipe::TransferRequest &request, const Transfer
     bool listed = false;
     RunLinkRequest(linkpipe::Encode(request), RunOptions(options, request.name), [&](const linkpipe::Frame &frame) {
         switch (frame.kind) {
-        case linkpipe::Kind::Progress: {
-            std::size_t received = 0, total = 0;
-            if (!linkpipe::DecodeProgress(frame.payload, received, total))
-                return FrameAnswer::Garbled;
-            if (options.progress)
-                options.progress(received, total);
-            return FrameAnswer::More;
-        }
         case linkpipe::Kind::Listing:
             if (listed)
                 return FrameAnswer::Garbled;
@@ -70,11 +63,8 @@ CalculatorListing Fetch(const linkpipe::TransferRequest &request, const Transfer
             listing.programs.push_back(std::move(program));
             return FrameAnswer::More;
         }
-        case linkpipe::Kind::Done: {
-            std::string calculator;
-            return listed && linkpipe::DecodeDone(frame.payload, calculator) ? FrameAnswer::Outcome
-                                                                             : FrameAnswer::Garbled;
-        }
+        case linkpipe::Kind::Done:
+            return listed && linkpipe::DecodeDone(frame.payload) ? FrameAnswer::Outcome : FrameAnswer::Garbled;
         default:
             return FrameAnswer::Garbled;
         }
@@ -96,38 +86,44 @@ CalculatorListing ReceiveFromCalculator(const std::string &name, const TransferO
     return Fetch(request, options);
 }
 
-std::string SendPrograms(const std::vector<ProtectedProgram> &programs, const TransferOptions &options)
+SendReport SendPrograms(const std::vector<ProtectedProgram> &programs, const TransferOptions &options)
 {
-    linkpipe::TransferRequest request = RequestFor(options, linkpipe::Operation::SendMany);
+    linkpipe::TransferRequest request = RequestFor(options, linkpipe::Operation::Send);
     for (const ProtectedProgram &program : programs)
         request.programs.push_back({program.name, program.bytes});
     std::size_t next = 0;
-    std::string calculator;
-    RunLinkRequest(linkpipe::Encode(request), RunOptions(options), [&](const linkpipe::Frame &frame) {
-        switch (frame.kind) {
-        case linkpipe::Kind::Progress: {
-            std::size_t sent = 0, total = 0;
-            if (!linkpipe::DecodeProgress(frame.payload, sent, total))
-                return FrameAnswer::Garbled;
-            if (options.progress)
-                options.progress(sent, total);
-            return FrameAnswer::More;
-        }
-        case linkpipe::Kind::SentOne: {
-            std::size_t index = 0;
-            if (!linkpipe::DecodeSentOne(frame.payload, index) || index != next)
-                return FrameAnswer::Garbled;
-            ++next;
-            if (options.taken)
-                options.taken(index);
-            return FrameAnswer::More;
-        }
-        case linkpipe::Kind::Done:
-            return next == programs.size() && linkpipe::DecodeDone(frame.payload, calculator) ? FrameAnswer::Outcome
-                                                                                               : FrameAnswer::Garbled;
-        default:
-            return FrameAnswer::Garbled;
-        }
-    });
-    return calculator;
+    SendReport report;
+    // A failure that names no program is the one of the program going out.
+    RunLinkRequest(linkpipe::Encode(request), RunOptions(options, programs.size() == 1 ? programs[0].name : std::string()),
+                   [&](const linkpipe::Frame &frame) {
+                       switch (frame.kind) {
+                       case linkpipe::Kind::SentOne: {
+                           std::size_t index = 0;
+                           if (!linkpipe::DecodeSentOne(frame.payload, index) || index != next)
+                               return FrameAnswer::Garbled;
+                           ++next;
+                           report.bytes += programs[index].dataBytes();
+                           if (options.taken)
+                               options.taken(index);
+                           return FrameAnswer::More;
+                       }
+                       case linkpipe::Kind::Done: {
+                           auto model = linkpipe::DecodeDone(frame.payload);
+                           if (next != programs.size() || !model)
+                               return FrameAnswer::Garbled;
+                           report.calculator = std::move(model->name);
+                           report.model = std::move(model->fullName);
+                           return FrameAnswer::Outcome;
+                       }
+                       default:
+                           return FrameAnswer::Garbled;
+                       }
+                   });
+    report.usage = LastLinkProgramUsage();
+    return report;
+}
+
+SendReport SendProgram(const ProtectedProgram &program, const TransferOptions &options)
+{
+    return SendPrograms({program}, options);
 }

@@ -52,13 +52,11 @@ constexpr rlim_t ProcessorSeconds = 60;
 constexpr rlim_t Descriptors = 64;
 constexpr int LinkProgramNiceness = 10;
 
-// How long a cancel may take beyond the libraries' own silence limit before
-// the program is ended, and how long it may take to end once it gave its
-// outcome. Ending it is the last resort: the libraries' virtual link keeps a
-// count of the programs on it that only a program closing its end lowers, so
-// an emulator's link ended this way looks busy until the emulator closes
-// its own end.
-constexpr auto CancelGrace = 1s;
+// How long the program may take to end once it gave its outcome. Ending it
+// is the last resort: the libraries' virtual link keeps a count of the
+// programs on it that only a program closing its end lowers, so an
+// emulator's link ended this way looks busy until the emulator closes its
+// own end.
 constexpr auto EndGrace = 2s;
 constexpr int LookEveryMs = 20;
 
@@ -179,11 +177,7 @@ public:
         rusage usage {};
         while (::wait4(m_pid, &m_status, 0, &usage) < 0 && errno == EINTR) {
         }
-        m_pid = -1;
-        lastUsage.processorTime = std::chrono::seconds(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
-                                + std::chrono::microseconds(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
-        lastUsage.peakMemoryKiB = usage.ru_maxrss;
-        return m_status;
+        return ended(m_status, usage);
     }
     // Waits for its end at most `patience`, then ends it.
     int reapWithin(std::chrono::milliseconds patience)
@@ -192,15 +186,8 @@ public:
         while (m_pid > 0 && Clock::now() < until) {
             int status = 0;
             rusage usage {};
-            const pid_t done = ::wait4(m_pid, &status, WNOHANG, &usage);
-            if (done == m_pid) {
-                m_status = status;
-                m_pid = -1;
-                lastUsage.processorTime = std::chrono::seconds(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
-                                        + std::chrono::microseconds(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
-                lastUsage.peakMemoryKiB = usage.ru_maxrss;
-                return m_status;
-            }
+            if (::wait4(m_pid, &status, WNOHANG, &usage) == m_pid)
+                return ended(status, usage);
             std::this_thread::sleep_for(2ms);
         }
         kill();
@@ -208,6 +195,17 @@ public:
     }
 
 private:
+    // It ended with `status`, having used `usage`.
+    int ended(int status, const rusage &usage)
+    {
+        m_status = status;
+        m_pid = -1;
+        lastUsage.processorTime = std::chrono::seconds(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+                                + std::chrono::microseconds(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
+        lastUsage.peakMemoryKiB = usage.ru_maxrss;
+        return m_status;
+    }
+
     pid_t m_pid = -1;
     int m_socket = -1;
     int m_error = 0;
@@ -249,14 +247,6 @@ LinkProgramUsage LastLinkProgramUsage()
 {
     return lastUsage;
 }
-
-namespace {
-
-struct RequestOutcome {
-    std::optional<LinkProblem> problem; // none: the frames gave the outcome
-};
-
-} // namespace
 
 void RunLinkRequest(const std::string &requestFrame, const LinkRequestOptions &options,
                     const std::function<FrameAnswer(const linkpipe::Frame &frame)> &onFrame)
@@ -327,13 +317,20 @@ void RunLinkRequest(const std::string &requestFrame, const LinkRequestOptions &o
             switch (frame->kind) {
             case linkpipe::Kind::Heard:
                 break;
+            case linkpipe::Kind::Progress: {
+                std::size_t sent = 0, total = 0;
+                if (!linkpipe::DecodeProgress(frame->payload, sent, total))
+                    problem = Problem(LinkFault::HelperGarbled);
+                else if (options.progress)
+                    options.progress(sent, total);
+                break;
+            }
             case linkpipe::Kind::Failed:
                 if (auto failed = linkpipe::DecodeProblem(frame->payload))
                     problem = std::move(failed);
                 else
                     problem = Problem(LinkFault::HelperGarbled);
                 break;
-            case linkpipe::Kind::SendRequest:
             case linkpipe::Kind::TransferRequest:
             case linkpipe::Kind::Cancel:
                 problem = Problem(LinkFault::HelperGarbled);
@@ -374,47 +371,4 @@ void RunLinkRequest(const std::string &requestFrame, const LinkRequestOptions &o
             problem = Problem(LinkFault::HelperNoOutcome, WIFEXITED(status) ? WEXITSTATUS(status) : -1);
     }
     fail(std::move(*problem));
-}
-
-SendReport SendProgram(const ProtectedProgram &program, const SendOptions &options)
-{
-    const LinkCable &cable = options.cable ? *options.cable : DefaultLinkCable();
-    linkpipe::SendRequest request;
-    request.candidates = cable.candidates;
-    request.probed = cable.probed;
-    request.hint = cable.hint;
-    request.timeoutTenths = std::max(1u, std::min(options.timeoutTenths, 600u));
-    request.name = program.name;
-    request.bytes = program.bytes;
-
-    LinkRequestOptions run;
-    run.cable = &cable;
-    run.program = program.name;
-    run.cancel = options.cancel;
-    run.silenceLimit = options.silenceLimit;
-    run.cancelGrace = CancelGrace + std::chrono::milliseconds(100 * request.timeoutTenths);
-    std::optional<SendReport> report;
-    RunLinkRequest(linkpipe::Encode(request), run, [&](const linkpipe::Frame &frame) {
-        switch (frame.kind) {
-        case linkpipe::Kind::Progress: {
-            std::size_t sent = 0, total = 0;
-            if (!linkpipe::DecodeProgress(frame.payload, sent, total))
-                return FrameAnswer::Garbled;
-            if (options.progress)
-                options.progress(sent, total);
-            return FrameAnswer::More;
-        }
-        case linkpipe::Kind::Sent: {
-            SendReport sent;
-            if (!linkpipe::DecodeSent(frame.payload, sent.calculator, sent.bytes))
-                return FrameAnswer::Garbled;
-            report = sent;
-            return FrameAnswer::Outcome;
-        }
-        default:
-            return FrameAnswer::Garbled;
-        }
-    });
-    report->usage = lastUsage;
-    return *report;
 }

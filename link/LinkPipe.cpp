@@ -31,11 +31,9 @@ std::uint32_t GetNumber(std::string_view bytes)
 bool KnownKind(std::uint8_t kind)
 {
     switch (Kind(kind)) {
-    case Kind::SendRequest:
     case Kind::Cancel:
     case Kind::Progress:
     case Kind::Heard:
-    case Kind::Sent:
     case Kind::Failed:
     case Kind::TransferRequest:
     case Kind::Listing:
@@ -132,51 +130,6 @@ bool WriteAll(int fd, std::string_view bytes)
     return true;
 }
 
-std::string Encode(const SendRequest &request)
-{
-    FrameWriter frame(Kind::SendRequest);
-    frame.number(std::uint32_t(request.candidates.size()));
-    for (const CableCandidate &candidate : request.candidates)
-        frame.number(std::uint32_t(candidate.cable))
-            .number(std::uint32_t(candidate.port))
-            .number(std::uint32_t(candidate.calculator));
-    frame.number(request.probed ? 1 : 0).number(std::uint32_t(request.hint)).number(request.timeoutTenths);
-    frame.text(request.name);
-    frame.text(std::string_view(reinterpret_cast<const char *>(request.bytes.data()), request.bytes.size()));
-    return frame.frame();
-}
-
-std::optional<SendRequest> DecodeSendRequest(std::string_view payload)
-{
-    FrameReader reader(payload);
-    SendRequest request;
-    std::uint32_t count = 0;
-    if (!reader.number(count) || count > MostCandidates)
-        return std::nullopt;
-    for (std::uint32_t i = 0; i < count; ++i) {
-        std::uint32_t cable = 0, port = 0, calculator = 0;
-        reader.number(cable);
-        reader.number(port);
-        reader.number(calculator);
-        request.candidates.push_back({int(cable), int(port), int(calculator)});
-    }
-    std::uint32_t probed = 0, hint = 0, timeout = 0;
-    reader.number(probed);
-    reader.number(hint);
-    reader.number(timeout);
-    std::string bytes;
-    reader.text(request.name, MostName);
-    reader.text(bytes, MostProgramBytes);
-    if (!reader.atEnd() || probed > 1 || hint > std::uint32_t(CableHint::StartEmulator) || timeout == 0
-        || timeout > 600)
-        return std::nullopt;
-    request.probed = probed == 1;
-    request.hint = CableHint(hint);
-    request.timeoutTenths = timeout;
-    request.bytes.assign(bytes.begin(), bytes.end());
-    return request;
-}
-
 std::string EncodeProgress(std::size_t sent, std::size_t total)
 {
     return FrameWriter(Kind::Progress).number(std::uint32_t(sent)).number(std::uint32_t(total)).frame();
@@ -193,21 +146,6 @@ bool DecodeProgress(std::string_view payload, std::size_t &sent, std::size_t &to
     sent = s;
     total = t;
     return true;
-}
-
-std::string EncodeSent(std::string_view calculator, std::size_t bytes)
-{
-    return FrameWriter(Kind::Sent).text(calculator).number(std::uint32_t(bytes)).frame();
-}
-
-bool DecodeSent(std::string_view payload, std::string &calculator, std::size_t &bytes)
-{
-    FrameReader reader(payload);
-    std::uint32_t b = 0;
-    reader.text(calculator, MostName);
-    reader.number(b);
-    bytes = b;
-    return reader.atEnd();
 }
 
 std::string Encode(const LinkProblem &problem)
@@ -397,16 +335,20 @@ bool DecodeSentOne(std::string_view payload, std::size_t &index)
     return reader.atEnd();
 }
 
-std::string EncodeDone(std::string_view calculator)
+std::string EncodeDone(const CalculatorModel &model)
 {
-    return FrameWriter(Kind::Done).text(calculator).frame();
+    return FrameWriter(Kind::Done).text(model.name).text(model.fullName).frame();
 }
 
-bool DecodeDone(std::string_view payload, std::string &calculator)
+std::optional<CalculatorModel> DecodeDone(std::string_view payload)
 {
     FrameReader reader(payload);
-    reader.text(calculator, MostName);
-    return reader.atEnd();
+    CalculatorModel model;
+    reader.text(model.name, MostName);
+    reader.text(model.fullName, MostName);
+    if (!reader.atEnd())
+        return std::nullopt;
+    return model;
 }
 
 } // namespace linkpipe

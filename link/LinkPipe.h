@@ -19,27 +19,24 @@
 // length then their bytes. Either side reads with bounds: a frame longer than
 // MostFrameBytes, or a payload that ends before its fields, is refused.
 //
-// The editor sends one request (a kind of its own per transfer: sending
-// now), then at most a cancel. The program answers with any number of
-// progress and heard frames, then one outcome: done (with the kind's report)
-// or failed (a LinkProblem).
+// The editor sends one request, then at most a cancel. The program answers
+// with any number of progress and heard frames and the frames of what the
+// request asked for, then one outcome: done (with the calculator's model) or
+// failed (a LinkProblem).
 namespace linkpipe {
 
 enum class Kind : std::uint8_t {
     // The editor's.
-    SendRequest = 'S',
+    TransferRequest = 'T', // listing, receiving or sending, in one session
     Cancel = 'C',
     // The link program's.
-    Progress = 'P', // bytes sent so far, bytes in all
+    Progress = 'P', // bytes sent (or received) so far, bytes in all
     Heard = 'H',    // the calculator answered something (the silence watch)
-    Sent = 'D',     // the send's report: the calculator's model, the bytes
     Failed = 'F',   // a LinkProblem
-    // Listing, receiving and sending several in one session.
-    TransferRequest = 'T', // the editor's
-    Listing = 'L',         // the calculator's variables and free memory
-    Variable = 'V',        // one listed variable's data
-    SentOne = 'N',         // one of several programs was taken
-    Done = 'K',            // the transfer's end: the calculator's model
+    Listing = 'L',  // the calculator's variables and free memory
+    Variable = 'V', // one listed variable's data
+    SentOne = 'N',  // one of the programs sent was taken
+    Done = 'K',     // the transfer's end: the calculator's model
 };
 
 constexpr std::size_t MostFrameBytes = std::size_t(1) << 20;
@@ -97,23 +94,8 @@ bool WriteAll(int fd, std::string_view bytes);
 
 // --- The frames' payloads.
 
-struct SendRequest {
-    std::vector<CableCandidate> candidates;
-    bool probed = false;
-    CableHint hint = CableHint::PlugIn;
-    unsigned timeoutTenths = 20;
-    std::string name;
-    std::vector<std::uint8_t> bytes;
-};
-
-std::string Encode(const SendRequest &request);
-std::optional<SendRequest> DecodeSendRequest(std::string_view payload);
-
 std::string EncodeProgress(std::size_t sent, std::size_t total);
 bool DecodeProgress(std::string_view payload, std::size_t &sent, std::size_t &total);
-
-std::string EncodeSent(std::string_view calculator, std::size_t bytes);
-bool DecodeSent(std::string_view payload, std::string &calculator, std::size_t &bytes);
 
 std::string Encode(const LinkProblem &problem);
 std::optional<LinkProblem> DecodeProblem(std::string_view payload);
@@ -122,7 +104,7 @@ std::optional<LinkProblem> DecodeProblem(std::string_view payload);
 enum class Operation : std::uint8_t {
     List = 1,     // the listing, then the data of every program of `fetchSize` bytes
     Receive = 2,  // the listing, then the data of the program `name`, or of every program of `fetchSize` bytes
-    SendMany = 3, // each of `programs`, in order, until one is refused
+    Send = 3,     // each of `programs`, in order, until one is refused
 };
 
 struct TransferRequest {
@@ -157,7 +139,14 @@ bool DecodeVariable(std::string_view payload, std::size_t &index, std::vector<st
 std::string EncodeSentOne(std::size_t index);
 bool DecodeSentOne(std::string_view payload, std::size_t &index);
 
-std::string EncodeDone(std::string_view calculator);
-bool DecodeDone(std::string_view payload, std::string &calculator);
+// The calculator's model as the libraries name it ("TI83+") and as its
+// maker does ("TI-83 Plus").
+struct CalculatorModel {
+    std::string name;
+    std::string fullName;
+};
+
+std::string EncodeDone(const CalculatorModel &model);
+std::optional<CalculatorModel> DecodeDone(std::string_view payload);
 
 } // namespace linkpipe

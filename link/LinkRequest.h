@@ -26,9 +26,11 @@ struct LinkRequestOptions {
     // to stop once asked to.
     std::chrono::milliseconds silenceLimit = std::chrono::seconds(8);
     std::chrono::milliseconds cancelGrace = std::chrono::seconds(3);
+    // Given the counts of the progress frames (bytes so far, bytes in all).
+    std::function<void(std::size_t done, std::size_t total)> progress;
 };
 
-// `onFrame` sees every frame but the heard and failed ones. Returns once a
+// `onFrame` sees every frame but the heard, progress and failed ones. Returns once a
 // frame was the outcome; throws LinkError otherwise.
 void RunLinkRequest(const std::string &requestFrame, const LinkRequestOptions &options,
                     const std::function<FrameAnswer(const linkpipe::Frame &frame)> &onFrame);

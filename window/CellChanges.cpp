@@ -98,23 +98,18 @@ void CellChanges::note(const TrackMap &map, const QImage &picture, const MapCell
     m_cells.push_back(noted);
 }
 
-bool CellChanges::anyUnchanged() const
-{
-    return std::any_of(m_cells.begin(), m_cells.end(), [this](const Cell &c) { return unchanged(c); });
-}
-
 void CellChanges::dropUnchanged()
 {
-    std::vector<Cell> kept;
-    for (Cell &c : m_cells)
+    const auto kept = std::remove_if(m_cells.begin(), m_cells.end(), [this](Cell &c) {
         if (!unchanged(c))
-            kept.push_back(c);
-        else if (c.place & WideMark)
+            return false;
+        if (c.place & WideMark)
             setCodes(c, 0, 0); // its wide codes go with it
-    if (kept.size() == m_cells.size())
-        return;
-    kept.shrink_to_fit();
-    m_cells = std::move(kept);
+        return true;
+    });
+    m_cells.erase(kept, m_cells.end());
+    // No room kept that no cell uses.
+    m_cells.shrink_to_fit();
     if (m_wide && m_wide->empty())
         m_wide.reset();
 }
@@ -134,6 +129,14 @@ void CellChanges::absorb(const CellChanges &later)
         m_cells.reserve(m_cells.size() + 1);
         m_cells.push_back({uint16_t(c.place & ~WideMark), 0, 0});
         setCodes(m_cells.back(), later.before(c), later.after(c));
+    }
+}
+
+void CellChanges::write(bool forward, TrackMap &map) const
+{
+    for (const Cell &c : m_cells) {
+        const int index = c.place & IndexBits;
+        map.write(TrackMap::ColumnOfCell(index), TrackMap::RowOfCell(index), forward ? after(c) : before(c));
     }
 }
 

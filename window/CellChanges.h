@@ -26,10 +26,8 @@ public:
     // Notes the present state of a cell about to take `code` (each cell
     // once); a cell off the map is skipped.
     void note(const TrackMap &map, const QImage &picture, const MapCell &cell, int32_t code);
-    // Whether a cell noted does not change (same code, picture not blank
-    // before).
-    bool anyUnchanged() const;
-    // Once the change has been made: drops the cells that did not change.
+    // Once the change has been made: drops the cells that did not change,
+    // and any room no cell uses.
     void dropUnchanged();
 
     // Merges a later change of the same action: a cell changed by both keeps
@@ -43,6 +41,10 @@ public:
     // drawn since).
     std::vector<QRect> apply(bool forward, bool blanks, TrackMap &map, QImage &picture,
                              const QImage &sheet) const;
+
+    // Writes the cells' codes back (or forward) in the map alone; the
+    // caller draws the picture.
+    void write(bool forward, TrackMap &map) const;
 
     bool empty() const { return m_cells.empty(); }
     size_t size() const { return m_cells.size(); }

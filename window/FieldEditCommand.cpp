@@ -2,9 +2,9 @@
 
 FieldEditCommand::FieldEditCommand(TrackTarget &target, int field, QString before, QString after,
                                    Continues continues)
-    : TrackCommand(target, continues), m_field(field), m_before(std::move(before)), m_after(std::move(after))
+    : TrackCommand(target, StepName::Edit, continues), m_field(field), m_before(std::move(before)),
+      m_after(std::move(after))
 {
-    setText(QStringLiteral("Edit"));
 }
 
 void FieldEditCommand::redo()
@@ -20,18 +20,13 @@ void FieldEditCommand::undo()
     m_target.setText(m_field, m_before);
 }
 
-int FieldEditCommand::id() const
+bool FieldEditCommand::mergeWith(const TrackCommand &next)
 {
-    return FieldEditCommandId;
-}
-
-bool FieldEditCommand::mergeWith(const QUndoCommand *other)
-{
-    const auto *next = static_cast<const FieldEditCommand *>(other);
-    if (next->m_field != m_field || !IsContinuation(other))
+    const auto &edit = static_cast<const FieldEditCommand &>(next);
+    if (edit.m_field != m_field || !next.continuesNewest())
         return false;
     // An edit that comes back to the text it began with is no step at all.
-    m_after = next->m_after;
+    m_after = edit.m_after;
     setObsolete(m_after == m_before);
     return true;
 }

@@ -16,8 +16,7 @@ public:
 
     void redo() override;
     void undo() override;
-    int id() const override;
-    bool mergeWith(const QUndoCommand *other) override;
+    bool mergeWith(const TrackCommand &next) override;
 
 private:
     int m_field;

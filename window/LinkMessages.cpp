@@ -91,8 +91,9 @@ QString LinkFailureMessage(const LinkProblem &problem)
                               "l'utilise, puis réessayez.")
             .arg(Library(problem));
     case LinkFault::NoAnswer:
-        return QStringLiteral("La calculatrice ne répond pas (%1). %2 %3")
-            .arg(Library(problem), untouched, Hint(problem.hint));
+        return QStringLiteral("La calculatrice ne répond pas%1. %2 %3")
+            .arg(problem.code > 0 ? QStringLiteral(" (rien depuis %1 secondes)").arg(problem.code) : QString(),
+                 untouched, Hint(problem.hint));
     case LinkFault::HelperMissing:
         return QStringLiteral("Le programme de liaison de l'éditeur (vellomar-link) ne démarre pas (%1). "
                               "Réinstallez l'éditeur, puis réessayez.")

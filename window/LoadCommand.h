@@ -5,14 +5,15 @@
 #include "window/TrackCommand.h"
 
 #include <QString>
-#include <QStringList>
 
 #include <optional>
 
 // A whole track that comes in (a track file's "Load", a track file or a
 // program file opened at start): the map, the title, the 33 numbers and, for
-// a track file, the readout its first line sets. The step keeps the cells it
-// changed and every text as it found them.
+// a track file, the readout its first line sets. The step keeps only what it
+// changes: the cells whose code changes or whose picture was still blank, the
+// texts as it found them and the title and numbers it sets; never the whole
+// track.
 class LoadCommand : public TrackCommand {
 public:
     // `readout`: the text the readout takes, or nothing to leave it alone.
@@ -22,11 +23,12 @@ public:
     void undo() override;
 
 private:
-    LoadedTrack m_track;
-    std::optional<QString> m_readout;
     CellChanges m_cells;
-    QStringList m_textsBefore; // the 33 numbers in file order, then the title
+    std::optional<QString> m_readout;
     QString m_readoutBefore;
+    QString m_textsBefore; // the 33 numbers in file order, then the title, each after its length
+    QString m_title;
+    TrackNumbers m_numbers; // as read, not limited: the fields limit them as they take them
     int m_drawingBefore;
     int m_drawingAfter = 0;
 };

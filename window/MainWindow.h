@@ -32,7 +32,8 @@ public:
     ~MainWindow() override;
 
     TForm1 *form() const { return m_form; }
-    const MenuActions &actions() const { return m_actions; }
+    // Every entry, in its menu (the menus are filled first if they are not).
+    const MenuActions &actions();
     RecentFiles &recent() const { return *m_recent; }
     // What the status bar says now (beside a menu's tip).
     QString outcome() const;
@@ -52,8 +53,12 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Puts the entries in the menus, once: right after the window's first
+    // frame, or before then when a menu opens or actions() is asked.
+    void fillMenus();
     void showOutcome(const QString &text);
     void showCable();
     void rebuildRecentMenu();
@@ -66,6 +71,7 @@ private:
     TForm1 *m_form;
     FileOpener m_opener;
     MenuActions m_actions;
+    bool m_menusFilled = false;
     RecentFiles *m_recent;
     QLabel *m_outcome;
 };

@@ -4,34 +4,32 @@
 
 namespace {
 
-QString KindText(MapCellsCommand::Kind kind)
+StepName NameOf(MapCellsCommand::Kind kind)
 {
     switch (kind) {
     case MapCellsCommand::Stroke:
-        return QStringLiteral("Paint");
+        return StepName::Paint;
     case MapCellsCommand::Stamp:
-        return QStringLiteral("Area");
+        return StepName::Area;
     case MapCellsCommand::Cut:
-        return QStringLiteral("Cut");
+        return StepName::Cut;
     case MapCellsCommand::Delete:
-        return QStringLiteral("Delete");
+        return StepName::Delete;
     case MapCellsCommand::Paste:
-        return QStringLiteral("Paste");
+        return StepName::Paste;
     case MapCellsCommand::Move:
-        return QStringLiteral("Move");
+        return StepName::Move;
     case MapCellsCommand::Fill:
         break;
     }
-    return QStringLiteral("Fill");
+    return StepName::Fill;
 }
 
 } // namespace
 
 MapCellsCommand::MapCellsCommand(TrackTarget &target, Kind kind, CellChanges cells, Continues continues)
-    : TrackCommand(target, continues), m_kind(kind), m_unchangedToDrop(cells.anyUnchanged()),
-      m_drawing(target.wholeMapDrawings), m_cells(std::move(cells))
+    : TrackCommand(target, NameOf(kind), continues), m_drawing(target.wholeMapDrawings), m_cells(std::move(cells))
 {
-    setText(KindText(kind));
 }
 
 void MapCellsCommand::redo()
@@ -39,7 +37,7 @@ void MapCellsCommand::redo()
     // Every cell noted is drawn (a trail dot over an unchanged tile goes);
     // only the changed ones are kept, and a change of none is no step.
     m_target.applyCells(m_cells, true, false);
-    if (std::exchange(m_unchangedToDrop, false)) {
+    if (!std::exchange(m_made, true)) {
         m_cells.dropUnchanged();
         setObsolete(m_cells.empty());
     }
@@ -50,15 +48,11 @@ void MapCellsCommand::undo()
     m_target.applyCells(m_cells, false, m_target.wholeMapDrawings == m_drawing);
 }
 
-int MapCellsCommand::id() const
+bool MapCellsCommand::mergeWith(const TrackCommand &next)
 {
-    return m_kind == Stroke ? StrokeCommandId : -1;
-}
-
-bool MapCellsCommand::mergeWith(const QUndoCommand *other)
-{
-    if (!IsContinuation(other))
+    // Only a stroke grows; the history offers it only a step of its name.
+    if (name() != StepName::Paint || !next.continuesNewest())
         return false;
-    m_cells.absorb(static_cast<const MapCellsCommand *>(other)->m_cells);
+    m_cells.absorb(static_cast<const MapCellsCommand &>(next).m_cells);
     return true;
 }

@@ -18,12 +18,10 @@ public:
 
     void redo() override;
     void undo() override;
-    int id() const override;
-    bool mergeWith(const QUndoCommand *other) override;
+    bool mergeWith(const TrackCommand &next) override;
 
 private:
-    Kind m_kind;
-    bool m_unchangedToDrop; // cells noted that do not change, dropped once drawn
+    bool m_made = false; // once made, the cells noted that do not change are dropped
     int m_drawing;          // the target's whole-map drawings when the cells changed
     CellChanges m_cells;
 };

@@ -6,7 +6,9 @@ class QMenuBar;
 
 // The entries of the menu bar. Each one that stands for a control calls that
 // control's own handler (it clicks it), and its enabled and checked state
-// follows the control's.
+// follows the control's. The menus and the entries with a key are made with
+// the bar (a key works from the start); the other entries, and all of them in
+// their menus, when the menus are filled.
 struct MenuActions {
     // File
     QAction *open = nullptr;
@@ -31,9 +33,11 @@ struct MenuActions {
     QAction *showElement = nullptr;    // "Show element"
     QAction *calculatorView = nullptr; // "Calculator view"
     // Track
+    QMenu *track = nullptr;
     QAction *testDrive = nullptr; // "test IA"
     QAction *checkLaps = nullptr;
     // Help
+    QMenu *help = nullptr;
     QAction *keys = nullptr;
     QAction *about = nullptr;
 };
@@ -42,5 +46,8 @@ class MainWindow;
 class TForm1;
 
 // The menu bar of the window, built in one place from the form's controls
-// and the window's own commands.
-MenuActions BuildMenus(QMenuBar *bar, TForm1 &form, MainWindow &window);
+// and the window's own commands: BuildMenuBar makes the menus (empty) and the
+// entries that have a key, whose keys it gives to the window; FillMenus makes
+// the other entries and puts every entry in its menu, once.
+MenuActions BuildMenuBar(QMenuBar *bar, TForm1 &form, MainWindow &window);
+void FillMenus(MenuActions &actions, TForm1 &form, MainWindow &window);

@@ -14,6 +14,24 @@
 #include <QProgressBar>
 #include <QPushButton>
 
+namespace {
+
+// The options of a transfer on the sender's thread: its progress is only
+// noted there, for the window's timer to show.
+TransferOptions Options(const LinkCable *cable, const std::shared_ptr<std::atomic<bool>> &cancel,
+                        const std::shared_ptr<std::atomic<std::uint64_t>> &progress)
+{
+    TransferOptions options;
+    options.cable = cable;
+    options.cancel = cancel.get();
+    options.progress = [progress](std::size_t sent, std::size_t all) {
+        *progress = std::uint64_t(std::uint32_t(all)) << 32 | std::uint32_t(sent);
+    };
+    return options;
+}
+
+} // namespace
+
 ProgramSender::ProgramSender(QWidget *window, QPushButton *button, ExportWatch *exports)
     : QObject(window), m_window(window), m_button(button), m_exports(exports)
 {
@@ -26,7 +44,7 @@ ProgramSender::~ProgramSender()
 {
     if (m_cancel)
         *m_cancel = true;
-    // The libraries stop at the next packet, or within their silence limit.
+    // The link's program stops within half a second.
     if (m_thread.joinable())
         m_thread.join();
     disconnect(m_waitForExport);
@@ -140,23 +158,18 @@ void ProgramSender::sendFile(const QString &slot, const QString &folder, const L
         m_thread.join();
     emit started(cable);
     m_thread = std::thread([this, program = std::move(program), cable, cancel = m_cancel, progress = m_progress] {
-        SendOptions options;
-        options.cable = cable;
-        options.cancel = cancel.get();
-        // Only noted here: the window's timer shows it.
-        options.progress = [progress](std::size_t sent, std::size_t all) {
-            *progress = std::uint64_t(std::uint32_t(all)) << 32 | std::uint32_t(sent);
-        };
-        QString failure;
+        TransferOptions options = Options(cable, cancel, progress);
+        QString failure, calculator;
         bool cancelled = false;
         try {
-            SendProgram(program, options);
+            calculator = QString::fromStdString(SendProgram(program, options).model);
         } catch (const LinkError &error) {
             cancelled = error.kind() == LinkFailure::Cancelled;
             failure = LinkFailureMessage(error.problem());
         }
         QMetaObject::invokeMethod(
-            this, [this, failure, cancelled] { finished(failure, cancelled); }, Qt::QueuedConnection);
+            this, [this, failure, cancelled, calculator] { finished(failure, cancelled, calculator); },
+            Qt::QueuedConnection);
     });
 }
 
@@ -178,7 +191,7 @@ void ProgramSender::sendAll(const LinkCable *cable)
             ShowErrorBox(QStringLiteral("%1 n'est pas le programme d'un circuit (%2) : refaites « Export -> .8xp » "
                                         "de ce circuit. Rien n'a été envoyé")
                              .arg(file, error.message()));
-            emit ended(false);
+            emit ended(false, {});
             return;
         }
         m_names.append(slot);
@@ -186,7 +199,7 @@ void ProgramSender::sendAll(const LinkCable *cable)
     if (programs.empty()) {
         ShowErrorBox(QStringLiteral("Aucun programme de circuit (VLTRACK0.8xp à VLTRACKZ.8xp) dans le dossier : "
                                     "faites d'abord « Export -> .8xp »"));
-        emit ended(false);
+        emit ended(false, {});
         return;
     }
     setBusy(true);
@@ -209,13 +222,7 @@ void ProgramSender::sendAll(const LinkCable *cable)
     emit started(cable);
     m_thread = std::thread([this, programs = std::move(programs), cable, cancel = m_cancel, progress = m_progress,
                             label] {
-        TransferOptions options;
-        options.cable = cable;
-        options.cancel = cancel.get();
-        // Only noted here: the window's timer shows it.
-        options.progress = [progress](std::size_t sent, std::size_t all) {
-            *progress = std::uint64_t(std::uint32_t(all)) << 32 | std::uint32_t(sent);
-        };
+        TransferOptions options = Options(cable, cancel, progress);
         options.taken = [this, label](std::size_t index) {
             QMetaObject::invokeMethod(
                 this,
@@ -229,11 +236,11 @@ void ProgramSender::sendAll(const LinkCable *cable)
                 },
                 Qt::QueuedConnection);
         };
-        QString failure;
+        QString failure, calculator;
         bool cancelled = false;
         std::size_t taken = 0;
         try {
-            SendPrograms(programs, options);
+            calculator = QString::fromStdString(SendPrograms(programs, options).model);
         } catch (const LinkError &error) {
             cancelled = error.kind() == LinkFailure::Cancelled;
             for (std::size_t i = 0; i < programs.size(); ++i)
@@ -244,7 +251,7 @@ void ProgramSender::sendAll(const LinkCable *cable)
         }
         QMetaObject::invokeMethod(
             this,
-            [this, failure, cancelled, taken] {
+            [this, failure, cancelled, taken, calculator] {
                 QString text = failure;
                 if (!text.isEmpty()) {
                     const QStringList sent = m_names.mid(0, int(taken)), rest = m_names.mid(int(taken));
@@ -252,7 +259,7 @@ void ProgramSender::sendAll(const LinkCable *cable)
                                     rest.join(QStringLiteral(", ")));
                 }
                 m_names.clear();
-                finished(text, cancelled);
+                finished(text, cancelled, calculator);
             },
             Qt::QueuedConnection);
     });
@@ -285,7 +292,7 @@ void ProgramSender::showProgress(bool paint)
     emit bytesShown(qint64(sent), qint64(total));
 }
 
-void ProgramSender::finished(const QString &failure, bool cancelled)
+void ProgramSender::finished(const QString &failure, bool cancelled, const QString &calculator)
 {
     if (m_thread.joinable())
         m_thread.join();
@@ -298,5 +305,6 @@ void ProgramSender::finished(const QString &failure, bool cancelled)
     setBusy(false);
     if (!failure.isEmpty() && !cancelled)
         ShowErrorBox(failure);
-    emit ended(failure.isEmpty() && !cancelled);
+    const bool sent = failure.isEmpty() && !cancelled;
+    emit ended(sent, sent ? calculator : QString());
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "link/CalculatorLink.h"
+#include "link/CalculatorTransfers.h"
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -32,7 +32,7 @@ class ProgramSender : public QObject {
 public:
     // `button` is the "Send" button, off while a send goes on.
     ProgramSender(QWidget *window, QPushButton *button, ExportWatch *exports);
-    // A send still going is cancelled and waited for (a few seconds at most).
+    // A send still going is cancelled and waited for (half a second at most).
     ~ProgramSender() override;
 
     void send(const QString &slot, const LinkCable *cable);
@@ -48,8 +48,9 @@ signals:
     // A transfer begins on the cable.
     void started(const LinkCable *cable);
     // A send has ended (after its error box, if any): whether the program
-    // reached the calculator.
-    void ended(bool sent);
+    // reached the calculator, and then the calculator's model as its maker
+    // names it ("TI-83 Plus").
+    void ended(bool sent, const QString &calculator);
     // The dialog shows `sent` of the program's `total` bytes.
     void bytesShown(qint64 sent, qint64 total);
 
@@ -62,7 +63,7 @@ private:
     // Shows the last count the transfer gave, if it is new; `paint` false
     // when the dialog goes at once.
     void showProgress(bool paint = true);
-    void finished(const QString &failure, bool cancelled);
+    void finished(const QString &failure, bool cancelled, const QString &calculator = {});
     void openDialog(const QString &label);
     void closeDialog();
     void setBusy(bool busy);

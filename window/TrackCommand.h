@@ -2,14 +2,15 @@
 
 #include "window/TrackTarget.h"
 
-#include <QUndoCommand>
+#include <QString>
 
-// The ids of the commands that can grow by merging the next one of the same
-// action (QUndoCommand::id); the others have none (-1).
-enum TrackCommandId : int {
-    StrokeCommandId = 1,
-    FieldEditCommandId = 2,
-};
+#include <cstdint>
+
+// What a step is called in the Edit menu ("Undo Fill"), one name per kind of
+// step.
+enum class StepName : uint8_t { Paint, Area, Fill, Cut, Delete, Paste, Move, Edit, Load };
+
+QString StepText(StepName name);
 
 // Whether a change continues the newest step: the next cell of a stroke, the
 // next keystroke in the field being edited. Only the window knows what the
@@ -19,27 +20,42 @@ enum class Continues { No, Yes };
 // A step of the track's history. Its redo makes its change, the first time
 // as every time after an undo; it acts on the target only. A command made
 // as the continuation of the newest step merges into it; any other stays a
-// step of its own.
-class TrackCommand : public QUndoCommand {
+// step of its own. A step that comes to change nothing is obsolete: the
+// history drops it.
+class TrackCommand {
 public:
-    TrackCommand(TrackTarget &target, Continues continues)
-        : m_target(target), m_continues(continues == Continues::Yes)
+    TrackCommand(TrackTarget &target, StepName name, Continues continues)
+        : m_target(target), m_name(name), m_continues(continues == Continues::Yes)
     {
     }
+    virtual ~TrackCommand() = default;
+    TrackCommand(const TrackCommand &) = delete;
+    TrackCommand &operator=(const TrackCommand &) = delete;
 
+    virtual void redo() = 0;
+    virtual void undo() = 0;
+    // Takes in `next`, a step of the same name made (and its change made) as
+    // this one's continuation; false where it cannot.
+    virtual bool mergeWith(const TrackCommand &next)
+    {
+        (void)next;
+        return false;
+    }
+
+    StepName name() const { return m_name; }
+    QString text() const { return StepText(m_name); }
     // Whether it was made as the continuation of the newest step.
     bool continuesNewest() const { return m_continues; }
+    bool isObsolete() const { return m_obsolete; }
 
 protected:
-    // Whether `next` continues this step (the stack offers a command only to
-    // the newest step).
-    static bool IsContinuation(const QUndoCommand *next)
-    {
-        return static_cast<const TrackCommand *>(next)->continuesNewest();
-    }
+    void setObsolete(bool obsolete) { m_obsolete = obsolete; }
 
     TrackTarget &m_target;
 
 private:
+    // Small, so that a step's own fields fill the rest of its object.
+    const StepName m_name;
     const bool m_continues;
+    bool m_obsolete = false;
 };

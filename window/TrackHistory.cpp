@@ -24,16 +24,15 @@ private:
 } // namespace
 
 TrackHistory::TrackHistory(TrackTarget target, QObject *parent)
-    : QObject(parent), m_target(std::move(target)), m_stack(new QUndoStack(this))
+    : QObject(parent), m_target(std::move(target)), m_stack(new HistoryStack(StepLimit, this))
 {
-    m_stack->setUndoLimit(StepLimit);
     for (int i = 0; i < TrackTextCount; ++i)
         m_texts[i] = m_target.text(i);
 }
 
-const QUndoCommand *TrackHistory::newest() const
+const TrackCommand *TrackHistory::newest() const
 {
-    return m_stack->index() > 0 ? m_stack->command(m_stack->index() - 1) : nullptr;
+    return m_stack->step(m_stack->index() - 1);
 }
 
 void TrackHistory::undo()
@@ -48,18 +47,18 @@ void TrackHistory::redo()
     m_stack->redo();
 }
 
-Recorded TrackHistory::record(TrackCommand *command)
+Recorded TrackHistory::record(std::unique_ptr<TrackCommand> command)
 {
-    const QUndoCommand *before = newest();
+    const TrackCommand *before = newest();
     const bool continuing = command->continuesNewest();
-    const void *const pushed = command; // told apart from the steps after the push, never used
+    const void *const pushed = command.get(); // told apart from the steps after the push, never used
     {
         Changing changing(m_changing);
-        m_stack->push(command); // makes the change; may merge or drop the command
+        m_stack->push(std::move(command)); // makes the change; may merge or drop the command
     }
     // The step it made, or the one it grew; a change that changed nothing,
     // or took its step back to where it began, leaves none to continue.
-    const QUndoCommand *after = newest();
+    const TrackCommand *after = newest();
     return after == pushed || (continuing && after == before) ? Recorded::Step : Recorded::NoStep;
 }
 
@@ -67,12 +66,12 @@ Recorded TrackHistory::changeCells(MapCellsCommand::Kind kind, CellChanges cells
 {
     if (cells.empty())
         return Recorded::Nothing;
-    return record(new MapCellsCommand(m_target, kind, std::move(cells), continues));
+    return record(std::make_unique<MapCellsCommand>(m_target, kind, std::move(cells), continues));
 }
 
 void TrackHistory::applyTrack(const LoadedTrack &track, std::optional<QString> readout)
 {
-    record(new LoadCommand(m_target, track, std::move(readout)));
+    record(std::make_unique<LoadCommand>(m_target, track, std::move(readout)));
 }
 
 Recorded TrackHistory::fieldChanged(int field, Continues continues)
@@ -81,5 +80,5 @@ Recorded TrackHistory::fieldChanged(int field, Continues continues)
     const QString before = std::exchange(m_texts[field], now);
     if (m_changing || before == now)
         return Recorded::Nothing;
-    return record(new FieldEditCommand(m_target, field, before, now, continues));
+    return record(std::make_unique<FieldEditCommand>(m_target, field, before, now, continues));
 }

@@ -2,14 +2,15 @@
 
 #include "track/TrackFile.h"
 #include "window/CellChanges.h"
+#include "window/HistoryStack.h"
 #include "window/MapCellsCommand.h"
 #include "window/TrackTarget.h"
 
 #include <QObject>
 #include <QString>
-#include <QUndoStack>
 
 #include <array>
+#include <memory>
 #include <optional>
 
 // What recording a change came to, for the window, which keeps what the
@@ -38,7 +39,7 @@ public:
     // The one way a change comes in: the command's redo makes it and it
     // becomes the newest step, or part of it where it was made to continue
     // it.
-    Recorded record(TrackCommand *command);
+    Recorded record(std::unique_ptr<TrackCommand> command);
 
     // A stroke's next cell, a stamp or a fill: `cells` noted with the codes
     // they are to take. Nothing for no cells.
@@ -52,14 +53,16 @@ public:
     // The whole map has been drawn anew (the test drive's wipe).
     void mapRedrawn() { ++m_target.wholeMapDrawings; }
 
-    const QUndoStack *stack() const { return m_stack; }
-    QUndoStack *stack() { return m_stack; }
+    // The steps, the position among them and the clean state, with their
+    // change signals.
+    const HistoryStack *stack() const { return m_stack; }
+    HistoryStack *stack() { return m_stack; }
 
 private:
-    const QUndoCommand *newest() const;
+    const TrackCommand *newest() const;
 
     TrackTarget m_target;
-    QUndoStack *m_stack;
+    HistoryStack *m_stack;
     bool m_changing = false; // the history is changing the track itself
     std::array<QString, TrackTextCount> m_texts; // as the fields last showed them
 };

@@ -344,13 +344,15 @@ void TForm1::wireEvents()
         else
             emit outcome(QStringLiteral("Échec de l'export de %1").arg(slot));
     });
-    connect(Transfer, &ProgramSender::ended, this, [this](bool sent) {
-        emit outcome(sent ? QStringLiteral("%1 envoyé à la calculatrice").arg(m_sending)
+    connect(Transfer, &ProgramSender::ended, this, [this](bool sent, const QString &calculator) {
+        // The calculator named by its model when the link tells it.
+        const QString to = calculator.isEmpty() ? QStringLiteral("la calculatrice") : QStringLiteral("la %1").arg(calculator);
+        emit outcome(sent ? QStringLiteral("%1 envoyé à %2").arg(m_sending, to)
                           : QStringLiteral("%1 non envoyé").arg(m_sending));
     });
     // A drive's laps belong to the track it ran on: a change of the track
     // while no drive runs blanks them.
-    connect(History->stack(), &QUndoStack::indexChanged, this, [this] {
+    connect(History->stack(), &HistoryStack::indexChanged, this, [this] {
         if (Laps && !Timer_mov_car->isActive()) {
             Laps.reset();
             ShowLaps();

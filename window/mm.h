@@ -1,6 +1,6 @@
 #pragma once
 
-#include "link/CalculatorLink.h"
+#include "link/LinkCable.h"
 #include "platform/LineBuffer.h"
 #include "platform/widgets/AutoSizeLabel.h"
 #include "platform/widgets/ChoiceList.h"

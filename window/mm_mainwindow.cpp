@@ -54,9 +54,14 @@ MainWindow::MainWindow(FileOpener opener, QWidget *parent)
     QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
 
     m_form->SendCable = &StoredCable();
-    m_actions = BuildMenus(menuBar(), *m_form, *this);
+    // The menus and the entries with a key now; the other entries, and all
+    // of them in their menus, once the first frame is shown (a menu that
+    // opens sooner fills them first).
+    m_actions = BuildMenuBar(menuBar(), *m_form, *this);
     m_actions.open->setEnabled(bool(m_opener));
-    showCable();
+    for (QMenu *menu : {m_actions.file, m_actions.edit, m_actions.view, m_actions.track, m_actions.help})
+        connect(menu, &QMenu::aboutToShow, this, &MainWindow::fillMenus);
+    menuBar()->installEventFilter(this);
 
     statusBar()->setSizeGripEnabled(false);
     m_outcome = new QLabel(statusBar());
@@ -69,7 +74,6 @@ MainWindow::MainWindow(FileOpener opener, QWidget *parent)
 
     m_recent = new RecentFiles(this);
     connect(m_recent, &RecentFiles::changed, this, &MainWindow::rebuildRecentMenu);
-    rebuildRecentMenu();
 
     // The size is the form's with the bars above and below it, and fixed, as
     // the form's is.
@@ -81,8 +85,37 @@ MainWindow::MainWindow(FileOpener opener, QWidget *parent)
 
 MainWindow::~MainWindow() = default;
 
+const MenuActions &MainWindow::actions()
+{
+    fillMenus();
+    return m_actions;
+}
+
+void MainWindow::fillMenus()
+{
+    if (m_menusFilled)
+        return;
+    m_menusFilled = true;
+    FillMenus(m_actions, *m_form, *this);
+    showCable();
+    rebuildRecentMenu();
+}
+
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    // The menu bar's first paint is part of the window's first frame; the
+    // menus are filled as soon as that frame is out.
+    if (watched == menuBar() && event->type() == QEvent::Paint) {
+        menuBar()->removeEventFilter(this);
+        QMetaObject::invokeMethod(this, &MainWindow::fillMenus, Qt::QueuedConnection);
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
 void MainWindow::showCable()
 {
+    if (!m_menusFilled)
+        return; // the filling shows it
     const QList<QAction *> entries = m_actions.cable->actions();
     const auto cables = LinkCables();
     for (qsizetype i = 0; i < entries.size() && i < qsizetype(cables.size()); ++i)
@@ -126,6 +159,8 @@ void MainWindow::showOutcome(const QString &text)
 
 void MainWindow::rebuildRecentMenu()
 {
+    if (!m_menusFilled)
+        return; // the filling builds it
     QMenu *file = m_actions.file;
     const QList<QAction *> entries = file->actions();
     const qsizetype start = entries.indexOf(m_actions.recentStart);

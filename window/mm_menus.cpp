@@ -14,7 +14,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QUndoStack>
 
 namespace {
 
@@ -60,23 +59,30 @@ private:
     QAbstractButton *m_control;
 };
 
+// An entry is made a child of its menu (which deletes it) but put in it only
+// when the menus are filled; an entry with a key is given to the window too,
+// so its key works before then.
 QAction *ControlAction(QMenu *menu, const QString &text, QAbstractButton *control, const QString &tip,
-                       const QList<QKeySequence> &keys = {})
+                       const QList<QKeySequence> &keys = {}, QWidget *keyOwner = nullptr)
 {
-    auto *action = menu->addAction(text);
+    auto *action = new QAction(text, menu);
     action->setShortcuts(keys);
     action->setStatusTip(tip);
     new ControlEntry(action, control);
+    if (keyOwner)
+        keyOwner->addAction(action);
     return action;
 }
 
 QAction *CommandAction(QMenu *menu, const QString &text, const QString &tip, const QList<QKeySequence> &keys,
-                       std::function<void()> command)
+                       std::function<void()> command, QWidget *keyOwner = nullptr)
 {
-    auto *action = menu->addAction(text);
+    auto *action = new QAction(text, menu);
     action->setShortcuts(keys);
     action->setStatusTip(tip);
     QObject::connect(action, &QAction::triggered, menu, [command = std::move(command)] { RunGuarded(command); });
+    if (keyOwner)
+        keyOwner->addAction(action);
     return action;
 }
 
@@ -91,7 +97,7 @@ QList<QKeySequence> Keys(QKeySequence::StandardKey standard, const QList<QKeySeq
 }
 
 // Undo and redo name the step they would take back or do again.
-void FollowHistory(QAction *action, QUndoStack *stack, bool undo, const QString &word)
+void FollowHistory(QAction *action, HistoryStack *stack, bool undo, const QString &word)
 {
     const auto follow = [action, stack, undo, word] {
         const QString step = undo ? stack->undoText() : stack->redoText();
@@ -99,41 +105,73 @@ void FollowHistory(QAction *action, QUndoStack *stack, bool undo, const QString 
         action->setEnabled(undo ? stack->canUndo() : stack->canRedo());
     };
     follow();
-    QObject::connect(stack, &QUndoStack::indexChanged, action, follow);
-    QObject::connect(stack, &QUndoStack::cleanChanged, action, follow);
+    QObject::connect(stack, &HistoryStack::indexChanged, action, follow);
+    QObject::connect(stack, &HistoryStack::cleanChanged, action, follow);
 }
 
 } // namespace
 
-MenuActions BuildMenus(QMenuBar *bar, TForm1 &form, MainWindow &window)
+MenuActions BuildMenuBar(QMenuBar *bar, TForm1 &form, MainWindow &window)
 {
     MenuActions a;
-
     a.file = bar->addMenu(QStringLiteral("&File"));
+    a.edit = bar->addMenu(QStringLiteral("&Edit"));
+    a.view = bar->addMenu(QStringLiteral("&View"));
+    a.track = bar->addMenu(QStringLiteral("&Track"));
+    a.help = bar->addMenu(QStringLiteral("&Help"));
+
     a.open = CommandAction(a.file, QStringLiteral("&Open..."),
                            QStringLiteral("Ouvre un fichier de circuit (.vlt) ou un programme (.8xp) d'un dossier "
                                           "quelconque."),
-                           QKeySequence::keyBindings(QKeySequence::Open), [&window] { window.OpenClick(); });
+                           QKeySequence::keyBindings(QKeySequence::Open), [&window] { window.OpenClick(); }, &window);
     a.save = ControlAction(a.file, QStringLiteral("&Save"), form.Button5,
                            QStringLiteral("Enregistre le circuit dans le fichier .vlt de l'emplacement choisi."),
-                           Keys(QKeySequence::Save, {QKeySequence(Qt::CTRL | Qt::Key_S)}));
+                           Keys(QKeySequence::Save, {QKeySequence(Qt::CTRL | Qt::Key_S)}), &window);
     a.saveAs = CommandAction(a.file, QStringLiteral("Save &as..."),
                              QStringLiteral("Enregistre le circuit sous le nom d'un emplacement, dans un dossier "
                                             "choisi."),
                              Keys(QKeySequence::SaveAs, {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)}),
-                             [&window] { window.SaveAsClick(); });
+                             [&window] { window.SaveAsClick(); }, &window);
+    a.quit = CommandAction(a.file, QStringLiteral("&Quit"), QStringLiteral("Ferme la fenêtre."),
+                           Keys(QKeySequence::Quit, {QKeySequence(Qt::CTRL | Qt::Key_Q)}),
+                           [&window] { window.close(); }, &window);
+    a.undo = CommandAction(a.edit, QStringLiteral("Undo"), QStringLiteral("Annule le dernier changement du circuit."),
+                           Keys(QKeySequence::Undo, {QKeySequence(Qt::CTRL | Qt::Key_Z)}), [&form] { form.Undo(); },
+                           &window);
+    a.redo = CommandAction(a.edit, QStringLiteral("Redo"), QStringLiteral("Rétablit le changement annulé."),
+                           Keys(QKeySequence::Redo, {QKeySequence(Qt::CTRL | Qt::Key_Y),
+                                                     QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)}),
+                           [&form] { form.Redo(); }, &window);
+    FollowHistory(a.undo, form.History->stack(), true, QStringLiteral("Undo"));
+    FollowHistory(a.redo, form.History->stack(), false, QStringLiteral("Redo"));
+    a.keys = CommandAction(a.help, QStringLiteral("&Keys and mouse"),
+                           QStringLiteral("Liste les touches et les actions de la souris."),
+                           QKeySequence::keyBindings(QKeySequence::HelpContents), [&window] { window.KeysClick(); },
+                           &window);
+    return a;
+}
+
+void FillMenus(MenuActions &a, TForm1 &form, MainWindow &window)
+{
+    a.file->addAction(a.open);
+    a.file->addAction(a.save);
+    a.file->addAction(a.saveAs);
     a.load = ControlAction(a.file, QStringLiteral("&Load"), form.Button4,
                            QStringLiteral("Charge le fichier .vlt de l'emplacement choisi."));
+    a.file->addAction(a.load);
     a.file->addSeparator();
     a.exportProgram = ControlAction(a.file, QStringLiteral("&Export -> .8xp"), form.Button3,
                                     QStringLiteral("Écrit le listing de l'emplacement et lance asm.bat, qui en fait "
                                                    "le programme .8xp."));
+    a.file->addAction(a.exportProgram);
     a.send = ControlAction(a.file, QStringLiteral("Se&nd"), form.Button_send,
                            QStringLiteral("Envoie le programme .8xp de l'emplacement à la calculatrice."));
+    a.file->addAction(a.send);
     a.receive = CommandAction(a.file, QStringLiteral("&Receive from calculator…"),
                               QStringLiteral("Lit les programmes de la calculatrice et ouvre le circuit choisi dans "
                                              "l'éditeur (aucun fichier n'est écrit)."),
                               {}, [&window] { window.ReceiveClick(); });
+    a.file->addAction(a.receive);
     a.cable = a.file->addMenu(QStringLiteral("&Cable"));
     auto *cables = new QActionGroup(a.cable);
     for (const LinkCable &cable : LinkCables()) {
@@ -146,19 +184,10 @@ MenuActions BuildMenus(QMenuBar *bar, TForm1 &form, MainWindow &window)
     }
     a.recentStart = a.file->addSeparator();
     a.file->addSeparator();
-    a.quit = CommandAction(a.file, QStringLiteral("&Quit"), QStringLiteral("Ferme la fenêtre."),
-                           Keys(QKeySequence::Quit, {QKeySequence(Qt::CTRL | Qt::Key_Q)}),
-                           [&window] { window.close(); });
+    a.file->addAction(a.quit);
 
-    a.edit = bar->addMenu(QStringLiteral("&Edit"));
-    a.undo = CommandAction(a.edit, QStringLiteral("Undo"), QStringLiteral("Annule le dernier changement du circuit."),
-                           Keys(QKeySequence::Undo, {QKeySequence(Qt::CTRL | Qt::Key_Z)}), [&form] { form.Undo(); });
-    a.redo = CommandAction(a.edit, QStringLiteral("Redo"), QStringLiteral("Rétablit le changement annulé."),
-                           Keys(QKeySequence::Redo, {QKeySequence(Qt::CTRL | Qt::Key_Y),
-                                                     QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)}),
-                           [&form] { form.Redo(); });
-    FollowHistory(a.undo, form.History->stack(), true, QStringLiteral("Undo"));
-    FollowHistory(a.redo, form.History->stack(), false, QStringLiteral("Redo"));
+    a.edit->addAction(a.undo);
+    a.edit->addAction(a.redo);
     // The map's own commands: they run the handlers their keys run.
     const auto mapEntry = [](QMenu *menu, QAction *action, const QString &tip) {
         action->setStatusTip(tip);
@@ -175,31 +204,30 @@ MenuActions BuildMenus(QMenuBar *bar, TForm1 &form, MainWindow &window)
     mapEntry(a.edit, form.ActionSelectMode,
              QStringLiteral("Le bouton gauche choisit un rectangle de cases au lieu de peindre (« Select »)."));
 
-    a.view = bar->addMenu(QStringLiteral("&View"));
     a.showElement = ControlAction(a.view, QStringLiteral("Show &element"), form.CB_show,
                                   QStringLiteral("Montre les voitures, les points de passage et la direction sur la "
                                                  "carte."));
+    a.view->addAction(a.showElement);
     a.calculatorView = ControlAction(a.view, QStringLiteral("&Calculator view"), form.CB_calculator,
                                      QStringLiteral("Montre la carte et la palette comme la calculatrice."));
+    a.view->addAction(a.calculatorView);
     a.view->addSeparator();
     mapEntry(a.view, form.ActionZoomIn, QStringLiteral("Agrandit la carte (jusqu'à 4 fois)."));
     mapEntry(a.view, form.ActionZoomOut, QStringLiteral("Réduit la carte."));
     mapEntry(a.view, form.ActionActualSize, QStringLiteral("Montre la carte à sa taille."));
 
-    QMenu *track = bar->addMenu(QStringLiteral("&Track"));
-    a.testDrive = ControlAction(track, QStringLiteral("&test IA"), form.SpeedButton1,
+    a.testDrive = ControlAction(a.track, QStringLiteral("&test IA"), form.SpeedButton1,
                                 QStringLiteral("Lance ou arrête la voiture d'essai."));
-    a.checkLaps = CommandAction(track, QStringLiteral("&Check laps..."),
+    a.track->addAction(a.testDrive);
+    a.checkLaps = CommandAction(a.track, QStringLiteral("&Check laps..."),
                                 QStringLiteral("Compte les tours de la voiture d'essai sur le circuit tel qu'il est, "
                                                "comme --check."),
                                 {}, [&window] { window.CheckLapsClick(); });
+    a.track->addAction(a.checkLaps);
 
-    QMenu *help = bar->addMenu(QStringLiteral("&Help"));
-    a.keys = CommandAction(help, QStringLiteral("&Keys and mouse"),
-                           QStringLiteral("Liste les touches et les actions de la souris."),
-                           QKeySequence::keyBindings(QKeySequence::HelpContents), [&window] { window.KeysClick(); });
-    a.about = CommandAction(help, QStringLiteral("&About"),
+    a.help->addAction(a.keys);
+    a.about = CommandAction(a.help, QStringLiteral("&About"),
                             QStringLiteral("La version, la licence et les bibliothèques du programme."), {},
                             [&window] { window.AboutClick(); });
-    return a;
+    a.help->addAction(a.about);
 }

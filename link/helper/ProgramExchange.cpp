@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -50,6 +51,14 @@ constexpr uint32_t VirtualHeaderMax = 4096; // a variable header, a listing entr
 constexpr uint32_t VirtualDataMax = 65535 + 2;
 constexpr int DelaysMax = 20;
 
+// How long the end of a send waits for the calculator's acknowledgement of
+// the end of transmission: a few times the longest the calculator took to
+// answer in the session, within these bounds; and how often it looks.
+constexpr auto EndAcknowledgeShortest = std::chrono::milliseconds(2);
+constexpr auto EndAcknowledgeLongest = std::chrono::milliseconds(100);
+constexpr int EndAcknowledgeAnswerTimes = 3;
+constexpr auto EndAcknowledgeLook = std::chrono::microseconds(250);
+
 bool SpeaksUsb(int model)
 {
     return model == CALC_TI84P_USB || model == CALC_TI84PC_USB || model == CALC_TI83PCE_USB
@@ -72,6 +81,50 @@ LinkProblem Problem(LinkFault fault, std::string program = {}, int code = 0)
     problem.packet = packet;
     problem.detail = what;
     throw LinkError(std::move(problem));
+}
+
+// A link-protocol packet where another belongs: an acknowledgement or a
+// clear-to-send where the exchange waits for none are told apart.
+[[noreturn]] void Misplaced(uint8_t cmd, const std::string &where)
+{
+    const PacketFault fault = cmd == DBUS_CMD_ACK   ? PacketFault::RepeatedAcknowledge
+                            : cmd == DBUS_CMD_CTS ? PacketFault::RepeatedClearToSend
+                                                  : PacketFault::Unexpected;
+    Broken(fault, std::string("packet ") + LinkLibrary().cmd_name(cmd) + " " + where);
+}
+
+// The calculator's model as its maker names it; the link protocol is the
+// TI-83 Plus's.
+std::string FullModelName(int model)
+{
+    switch (model) {
+    case CALC_TI84P_USB: return "TI-84 Plus";
+    case CALC_TI84PC_USB: return "TI-84 Plus C Silver Edition";
+    case CALC_TI83PCE_USB: return "TI-83 Premium CE";
+    case CALC_TI84PCE_USB: return "TI-84 Plus CE";
+    case CALC_TI82A_USB: return "TI-82 Advanced";
+    case CALC_TI84PT_USB: return "TI-84 Plus T";
+    default: return "TI-83 Plus";
+    }
+}
+
+// The cable library's own words for one of its codes, up to its cause.
+std::string LibraryText(int code)
+{
+    const LinkFunctions &link = LinkLibrary();
+    char *text = nullptr;
+    if (code == 0 || link.cable_error_get(code, &text) != 0 || !text)
+        return {};
+    std::string message = text;
+    link.cable_error_free(text);
+    if (message.rfind("Msg: ", 0) == 0)
+        message.erase(0, 5);
+    if (const auto cause = message.find("Cause:"); cause != std::string::npos)
+        message.erase(cause);
+    std::replace(message.begin(), message.end(), '\n', ' ');
+    while (!message.empty() && (message.back() == ' ' || message.back() == '.'))
+        message.pop_back();
+    return message;
 }
 
 [[noreturn]] void BrokeLink(const std::string &what)
@@ -100,30 +153,48 @@ public:
         const std::vector<CableCandidate> candidates = ProbedCandidates(request.candidates, request.probed);
         if (candidates.empty())
             throw LinkError(Problem(LinkFault::NoCable));
+        // Why the last candidate failed: its cable did not open (the
+        // libraries' code), or nothing answered on it.
+        int openError = 0;
+        std::optional<LinkProblem> unanswered;
         for (const CableCandidate &candidate : candidates) {
             checkCancel();
-            bool answered = false;
             try {
-                answered = open(candidate) && greet();
+                openError = open(candidate);
+                if (openError == 0) {
+                    unanswered = greet();
+                    if (!unanswered)
+                        return;
+                }
             } catch (...) {
                 // The destructor does not run for a constructor that throws.
                 close();
                 throw;
             }
-            if (answered)
-                return;
             close();
         }
-        throw LinkError(Problem(LinkFault::NoAnswer));
+        if (!unanswered) {
+            LinkProblem problem = Problem(LinkFault::CableWontOpen, {}, openError);
+            problem.detail = LibraryText(openError);
+            throw LinkError(std::move(problem));
+        }
+        // Nothing at all came: the silence limit (in seconds), or why the
+        // greeting could not go out.
+        LinkProblem problem = Problem(LinkFault::NoAnswer);
+        if (unanswered->fault == LinkFault::CalculatorSilent)
+            problem.code = unanswered->code;
+        else
+            problem.detail = unanswered->detail;
+        throw LinkError(std::move(problem));
     }
     ~Wire() { close(); }
 
-    const std::string &calculator() const { return m_calculator; }
+    const linkpipe::CalculatorModel &calculator() const { return m_calculator; }
 
     CalculatorContents list()
     {
         CalculatorContents contents;
-        contents.calculator = m_calculator;
+        contents.calculator = m_calculator.name;
         if (m_usb) {
             listUsb(contents);
         } else {
@@ -137,19 +208,20 @@ public:
         return m_usb ? receiveUsb(variable) : receiveLinkProtocol(variable);
     }
 
-    void send(const std::string &name, const std::vector<uint8_t> &bytes)
+    void send(const std::string &name, const std::vector<uint8_t> &bytes, bool last)
     {
         std::vector<uint8_t> data(bytes.size() + 2);
         data[0] = uint8_t(bytes.size() & 0xff);
         data[1] = uint8_t(bytes.size() >> 8);
         std::copy(bytes.begin(), bytes.end(), data.begin() + 2);
-        m_usb ? sendUsb(name, data) : sendLinkProtocol(name, data);
+        m_usb ? sendUsb(name, data) : sendLinkProtocol(name, data, last);
     }
 
 private:
     // --- The cable.
 
-    bool open(const CableCandidate &candidate)
+    // Opens the candidate's cable: 0, or the libraries' code for why not.
+    int open(const CableCandidate &candidate)
     {
         const LinkFunctions &link = LinkLibrary();
         const auto cableModel = CableModel(candidate.cable);
@@ -167,20 +239,20 @@ private:
         }
         m_cable = link.cable_new(cableModel, port);
         if (!m_cable)
-            return false;
+            return -1;
         // Every read waits for bytes that are there already: the libraries'
         // own wait (processor time, in a busy loop) is never the one that
         // counts.
         link.cable_set_timeout(m_cable, 10);
-        if (link.cable_open(m_cable) != 0) {
+        if (const int code = link.cable_open(m_cable); code != 0) {
             link.cable_del(m_cable);
             m_cable = nullptr;
-            return false;
+            return code;
         }
         m_usb = SpeaksUsb(candidate.calculator);
-        m_calculator = link.model_name(CalcModel(candidate.calculator));
+        m_calculator = {link.model_name(CalcModel(candidate.calculator)), FullModelName(candidate.calculator)};
         dropStaleBytes();
-        return true;
+        return 0;
     }
 
     // What an earlier exchange left unread (a calculator cut off in the
@@ -238,6 +310,10 @@ private:
         const LinkFunctions &link = LinkLibrary();
         for (std::size_t i = 0; i < count; ++i) {
             awaitByte();
+            if (m_asked) {
+                m_slowestAnswer = std::max(m_slowestAnswer, Clock::now() - *m_asked);
+                m_asked.reset();
+            }
             if (link.cable_recv(m_cable, bytes + i, 1) != 0)
                 BrokeLink("a byte cannot be read");
             m_lastHeard = Clock::now();
@@ -253,10 +329,11 @@ private:
         if (LinkLibrary().cable_send(m_cable, copy.data(), uint32_t(copy.size())) != 0)
             BrokeLink("the bytes cannot be written");
         m_lastHeard = Clock::now(); // the calculator's silence counts from what it was asked
+        m_asked = m_lastHeard;
     }
 
-    // Greets the calculator; false when nothing answers at all.
-    bool greet()
+    // Greets the calculator; when nothing answers at all, why.
+    std::optional<LinkProblem> greet()
     {
         try {
             if (m_usb) {
@@ -265,11 +342,11 @@ private:
                 sendSimple(DBUS_CMD_RDY);
                 expectAck();
             }
-            return true;
+            return std::nullopt;
         } catch (const LinkError &error) {
             if (error.fault() == LinkFault::Cancelled || m_heardAnything)
                 throw;
-            return false;
+            return error.problem();
         }
     }
 
@@ -333,7 +410,7 @@ private:
     {
         const LinkPacket packet = receivePacket(0);
         if (packet.cmd != DBUS_CMD_ACK)
-            Broken(PacketFault::Unexpected, std::string("packet ") + LinkLibrary().cmd_name(packet.cmd) + " where an acknowledgement belongs");
+            Misplaced(packet.cmd, "where an acknowledgement belongs");
     }
 
     static CalculatorVariable HeaderOf(const std::vector<uint8_t> &data)
@@ -378,7 +455,7 @@ private:
                 return;
             }
             if (entry.cmd != DBUS_CMD_VAR)
-                Broken(PacketFault::Unexpected, std::string("packet ") + LinkLibrary().cmd_name(entry.cmd) + " in the listing");
+                Misplaced(entry.cmd, "in the listing");
             if (contents.variables.size() == MaxListedVariables)
                 Broken(PacketFault::TooManyEntries, "more than " + std::to_string(MaxListedVariables) + " variables in the listing");
             contents.variables.push_back(HeaderOf(entry.data));
@@ -396,7 +473,7 @@ private:
         if (answer.cmd == DBUS_CMD_SKP || answer.cmd == DBUS_CMD_EOT)
             throw LinkError(Problem(LinkFault::NoSuchProgram, wanted.shownName()));
         if (answer.cmd != DBUS_CMD_VAR)
-            Broken(PacketFault::Unexpected, std::string("packet ") + LinkLibrary().cmd_name(answer.cmd) + " where the variable header belongs");
+            Misplaced(answer.cmd, "where the variable header belongs");
         const CalculatorVariable header = HeaderOf(answer.data);
         checkHeader(wanted, header);
         sendSimple(DBUS_CMD_ACK);
@@ -405,7 +482,7 @@ private:
         std::size_t total = header.size;
         const LinkPacket data = receivePacket(header.size, &total);
         if (data.cmd != DBUS_CMD_XDP)
-            Broken(PacketFault::Unexpected, std::string("packet ") + LinkLibrary().cmd_name(data.cmd) + " where the data belongs");
+            Misplaced(data.cmd, "where the data belongs");
         sendSimple(DBUS_CMD_ACK);
         checkData(header, data.data);
         return data.data;
@@ -428,7 +505,7 @@ private:
         throw LinkError(Problem(fault, name, code));
     }
 
-    void sendLinkProtocol(const std::string &name, const std::vector<uint8_t> &data)
+    void sendLinkProtocol(const std::string &name, const std::vector<uint8_t> &data, bool last)
     {
         CalculatorVariable variable{name, 0x06, uint32_t(data.size()), false};
         std::vector<uint8_t> header = RequestOf(variable);
@@ -449,7 +526,7 @@ private:
             Refused(LinkFault::RefusalCode, name, code);
         }
         if (answer.cmd != DBUS_CMD_CTS)
-            Broken(PacketFault::Unexpected, std::string("packet ") + LinkLibrary().cmd_name(answer.cmd) + " where a clear to send belongs");
+            Misplaced(answer.cmd, "where a clear to send belongs");
         sendSimple(DBUS_CMD_ACK);
         std::vector<uint8_t> packet{ComputerToCalculator, DBUS_CMD_XDP, uint8_t(data.size() & 0xff),
                                     uint8_t(data.size() >> 8)};
@@ -462,26 +539,44 @@ private:
         writeWithProgress(packet, 4, data.size());
         expectAck();
         sendSimple(DBUS_CMD_EOT);
-        // The program is stored once its data is acknowledged; some
-        // calculators acknowledge the end too, and that answer is read
-        // before the next program goes.
-        awaitOptionalAck();
+        awaitEndAcknowledge(last);
     }
 
-    void awaitOptionalAck()
+    // The program is stored once its data is acknowledged; calculators
+    // acknowledge the end of transmission too, but whether every model and
+    // emulator does is not known, so its absence is no failure. It is waited
+    // for a short time on the clock, a few times the slowest answer the
+    // calculator gave in the session, looking at the link now and then. What
+    // comes is read and checked as any answer (and is read before the next
+    // program goes). After the last program, anything after it is looked for
+    // as long: nothing of the exchange answers it (before another program,
+    // the next exchange's answers tell it apart).
+    void awaitEndAcknowledge(bool last)
     {
-        const auto until = Clock::now() + std::chrono::milliseconds(250);
+        const auto patience = std::clamp<Clock::duration>(EndAcknowledgeAnswerTimes * m_slowestAnswer,
+                                                          EndAcknowledgeShortest, EndAcknowledgeLongest);
+        if (!bytesWithin(patience))
+            return;
+        expectAck();
+        if (last && bytesWithin(patience))
+            Misplaced(receivePacket(0).cmd, "after the end of transmission was acknowledged");
+    }
+
+    // Whether bytes arrive within `patience`, on the clock.
+    bool bytesWithin(Clock::duration patience)
+    {
+        const auto until = Clock::now() + patience;
         const LinkFunctions &link = LinkLibrary();
-        while (Clock::now() < until) {
+        for (;;) {
             CableStatus status = STATUS_NONE;
             if (link.cable_check(m_cable, &status) != 0)
-                return;
-            if (status & STATUS_RX) {
-                expectAck();
-                return;
-            }
+                return false;
+            if (status & STATUS_RX)
+                return true;
             checkCancel();
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
+            if (Clock::now() >= until)
+                return false;
+            std::this_thread::sleep_for(EndAcknowledgeLook);
         }
     }
 
@@ -551,8 +646,11 @@ private:
             Broken(PacketFault::Unexpected, "a raw packet of type " + std::to_string(packet.type) + " where an acknowledgement belongs");
     }
 
-    void sendVirtual(uint16_t type, const std::vector<uint8_t> &data)
+    // A virtual packet in raw pieces, each acknowledged; with `progress`,
+    // its data's bytes are counted as they go out.
+    void sendVirtual(uint16_t type, const std::vector<uint8_t> &data, bool progress = false)
     {
+        constexpr std::size_t header = 6;
         std::vector<uint8_t> all;
         Push32(all, uint32_t(data.size()));
         all.push_back(uint8_t(type >> 8));
@@ -563,8 +661,10 @@ private:
             const bool last = at + piece == all.size();
             sendRaw(last ? DUSB_RPKT_VIRT_DATA_LAST : DUSB_RPKT_VIRT_DATA,
                     std::vector<uint8_t>(all.begin() + long(at), all.begin() + long(at + piece)));
-            expectRawAck();
             at += piece;
+            if (progress && m_io.progress)
+                m_io.progress(std::min(data.size(), at > header ? at - header : 0), data.size());
+            expectRawAck();
         }
     }
 
@@ -597,6 +697,10 @@ private:
         const uint32_t size = Read32(raw.data.data());
         packet.type = uint16_t(raw.data[4] << 8 | raw.data[5]);
         const uint32_t limit = packet.type == DUSB_VPKT_DELAY_ACK ? 4 : maxSize;
+        if (packet.type == DUSB_VPKT_ERROR && size < 2)
+            Broken(PacketFault::ShortError, "an error packet of " + std::to_string(size) + " bytes");
+        if (packet.type == DUSB_VPKT_DELAY_ACK && size < 4)
+            Broken(PacketFault::ShortDelay, "a delay packet of " + std::to_string(size) + " bytes");
         if (size > limit)
             Broken(PacketFault::Oversized, "a virtual packet of " + std::to_string(size) + " bytes where at most " + std::to_string(limit)
                    + " belong");
@@ -812,21 +916,7 @@ private:
                                        0x04, 0x00, 0x00, 0x00, 0x00});
         sendVirtual(DUSB_VPKT_RTS, request);
         expectDataAck(name);
-        std::vector<uint8_t> all;
-        Push32(all, uint32_t(data.size()));
-        all.push_back(uint8_t(DUSB_VPKT_VAR_CNTS >> 8));
-        all.push_back(uint8_t(DUSB_VPKT_VAR_CNTS & 0xff));
-        all.insert(all.end(), data.begin(), data.end());
-        for (std::size_t at = 0; at < all.size();) {
-            const std::size_t piece = std::min<std::size_t>(m_rawMax, all.size() - at);
-            const bool last = at + piece == all.size();
-            sendRaw(last ? DUSB_RPKT_VIRT_DATA_LAST : DUSB_RPKT_VIRT_DATA,
-                    std::vector<uint8_t>(all.begin() + long(at), all.begin() + long(at + piece)));
-            expectRawAck();
-            at += piece;
-            if (m_io.progress)
-                m_io.progress(std::min(data.size(), at > 6 ? at - 6 : 0), data.size());
-        }
+        sendVirtual(DUSB_VPKT_VAR_CNTS, data, true);
         expectDataAck(name);
         sendVirtual(DUSB_VPKT_EOT, {});
     }
@@ -875,8 +965,12 @@ private:
     bool m_usb = false;
     bool m_heardAnything = false;
     uint32_t m_rawMax = 250;
-    std::string m_calculator;
+    linkpipe::CalculatorModel m_calculator;
     Clock::time_point m_lastHeard = Clock::now();
+    // When the last of our packets went out (none: the calculator answered
+    // it already), and the longest the calculator took to answer one.
+    std::optional<Clock::time_point> m_asked;
+    Clock::duration m_slowestAnswer{};
 };
 
 ProgramExchange::ProgramExchange(const linkpipe::TransferRequest &request, SessionIo &io)
@@ -885,10 +979,13 @@ ProgramExchange::ProgramExchange(const linkpipe::TransferRequest &request, Sessi
 }
 ProgramExchange::~ProgramExchange() = default;
 
-const std::string &ProgramExchange::calculator() const { return m_wire->calculator(); }
+const linkpipe::CalculatorModel &ProgramExchange::calculator() const { return m_wire->calculator(); }
 CalculatorContents ProgramExchange::list() { return m_wire->list(); }
 std::vector<uint8_t> ProgramExchange::receive(const CalculatorVariable &variable) { return m_wire->receive(variable); }
-void ProgramExchange::send(const std::string &name, const std::vector<uint8_t> &bytes) { m_wire->send(name, bytes); }
+void ProgramExchange::send(const std::string &name, const std::vector<uint8_t> &bytes, bool last)
+{
+    m_wire->send(name, bytes, last);
+}
 
 namespace {
 
@@ -904,9 +1001,18 @@ void RunTransfer(const linkpipe::TransferRequest &request, SessionIo &io,
                  const std::function<void(const std::string &frame)> &frame)
 {
     ProgramExchange exchange(request, io);
-    if (request.operation == linkpipe::Operation::SendMany) {
+    if (request.operation == linkpipe::Operation::Send) {
         for (std::size_t i = 0; i < request.programs.size(); ++i) {
-            exchange.send(request.programs[i].name, request.programs[i].bytes);
+            const linkpipe::TransferRequest::Program &program = request.programs[i];
+            try {
+                exchange.send(program.name, program.bytes, i + 1 == request.programs.size());
+            } catch (const LinkError &error) {
+                // Whatever stopped it, it stopped this program.
+                LinkProblem problem = error.problem();
+                if (problem.program.empty())
+                    problem.program = program.name;
+                throw LinkError(std::move(problem));
+            }
             frame(linkpipe::EncodeSentOne(i));
         }
         frame(linkpipe::EncodeDone(exchange.calculator()));

@@ -10,7 +10,7 @@
 #include <vector>
 
 // Listing a calculator's variables, bringing programs back from it and
-// sending several to it, in one link session, in the link's own program.
+// sending programs to it, in one link session, in the link's own program.
 // Every byte the calculator sends is read here, a byte at a time once it is
 // there, with its lengths checked against what the protocol allows before
 // anything is kept: no answer makes it read or write past a buffer,
@@ -25,7 +25,7 @@ public:
     ProgramExchange(const ProgramExchange &) = delete;
     ProgramExchange &operator=(const ProgramExchange &) = delete;
 
-    const std::string &calculator() const;
+    const linkpipe::CalculatorModel &calculator() const;
 
     // The calculator's variables as it lists them (without the entries the
     // libraries would add for settings it never sent).
@@ -38,8 +38,8 @@ public:
     std::vector<uint8_t> receive(const CalculatorVariable &variable);
 
     // Sends a protected program (replacing one of that name), the progress
-    // counting its data's bytes.
-    void send(const std::string &name, const std::vector<uint8_t> &bytes);
+    // counting its data's bytes; `last` when no other follows in the session.
+    void send(const std::string &name, const std::vector<uint8_t> &bytes, bool last);
 
     class Wire;
 
@@ -48,6 +48,6 @@ private:
 };
 
 // The request's whole transfer, its frames written through `frame` (the
-// listing, the variables, each program taken). Throws LinkError.
+// listing, the variables, each program taken, the end). Throws LinkError.
 void RunTransfer(const linkpipe::TransferRequest &request, SessionIo &io,
                  const std::function<void(const std::string &frame)> &frame);

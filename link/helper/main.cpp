@@ -84,16 +84,12 @@ int main()
     std::signal(SIGPIPE, SIG_IGN);
     linkpipe::FrameStream stream;
     const auto request = ReadRequest(stream);
-    if (!request || (request->kind != linkpipe::Kind::SendRequest && request->kind != linkpipe::Kind::TransferRequest)) {
+    if (!request || request->kind != linkpipe::Kind::TransferRequest) {
         std::fprintf(stderr, "vellomar-link: no request on descriptor %d\n", Socket);
         return 2;
     }
-    const auto send = request->kind == linkpipe::Kind::SendRequest ? linkpipe::DecodeSendRequest(request->payload)
-                                                                    : std::nullopt;
-    const auto transfer = request->kind == linkpipe::Kind::TransferRequest
-                            ? linkpipe::DecodeTransferRequest(request->payload)
-                            : std::nullopt;
-    if (!send && !transfer) {
+    const auto transfer = linkpipe::DecodeTransferRequest(request->payload);
+    if (!transfer) {
         std::fprintf(stderr, "vellomar-link: a request not in the link's format\n");
         return 2;
     }
@@ -111,14 +107,9 @@ int main()
     };
     io.cancelled = [&cancel] { return cancel(); };
     try {
-        if (transfer) {
-            // Listing, receiving, sending several: frames as they come.
-            bool written = true;
-            RunTransfer(*transfer, io, [&written](const std::string &frame) { written = Send(frame) && written; });
-            return written ? 0 : 1;
-        }
-        const SentProgram sent = RunSend(*send, io);
-        return Send(linkpipe::EncodeSent(sent.calculator, sent.bytes)) ? 0 : 1;
+        bool written = true;
+        RunTransfer(*transfer, io, [&written](const std::string &frame) { written = Send(frame) && written; });
+        return written ? 0 : 1;
     } catch (const LinkError &error) {
         return Send(linkpipe::Encode(error.problem())) ? 0 : 1;
     }

@@ -97,8 +97,8 @@ TEST_F(SendFolder, EachFailureHasItsStatusAndMessage)
         {"ti83p", "memory-full", QStringLiteral("tie"), 11, "its memory is full"},
         {"ti84p-usb", "memory-full", QStringLiteral("tie-usb"), 11, "its memory is full"},
         {"ti83p", "locked", QStringLiteral("tie"), 11, "does not replace"},
-        {"ti83p", "silent", QStringLiteral("tie"), 12, "the link with the calculator broke"},
-        {"ti84p-usb", "silent", QStringLiteral("tie-usb"), 12, "the link with the calculator broke"},
+        {"ti83p", "silent", QStringLiteral("tie"), 12, "the calculator has not answered for 3 seconds"},
+        {"ti84p-usb", "silent", QStringLiteral("tie-usb"), 12, "the calculator has not answered for 3 seconds"},
         // A calculator answering what no calculator sends.
         {"ti84p-usb", "fault:empty-error", QStringLiteral("tie-usb"), 12,
          "the calculator answered something the link cannot read"},

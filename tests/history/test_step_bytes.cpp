@@ -1,136 +1,191 @@
-// What a step of the history keeps: the bytes of the heap a stroke's or a
-// fill's step holds (its command and its cells, as the allocator hands them
-// out), and the codes of its cells kept exactly, those outside 0..255 too.
-#include "track/TileSheet.h"
-#include "window/CellChanges.h"
-#include "window/MapCellsCommand.h"
+// What a step of the history keeps: the bytes of the heap a stroke's, a
+// fill's or a load's step holds (the step, its cells, its texts and its
+// place in the history, as the allocator hands them out), and the codes of
+// its cells kept exactly, those outside 0..255 too.
+#include "BareTrack.h"
 
-#include <QUndoCommand>
 #include <gtest/gtest.h>
 
 #include <malloc.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <new>
 
 namespace {
 
-// The heap handed out through new and not yet given back, in the sizes the
-// allocator really gives.
+// The heap handed out and not yet given back, in the sizes the allocator
+// really gives.
 std::atomic<long> LiveBytes{0};
+
+long Usable(void *memory)
+{
+    return memory ? long(malloc_usable_size(memory)) : 0;
+}
 
 } // namespace
 
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer keeps malloc to itself: only what new hands out is counted
+// (not the texts of Qt's strings, which come from malloc).
 void *operator new(std::size_t size)
 {
     void *memory = std::malloc(size ? size : 1);
     if (!memory)
         throw std::bad_alloc();
-    LiveBytes += long(malloc_usable_size(memory));
+    LiveBytes += Usable(memory);
     return memory;
 }
 void *operator new[](std::size_t size) { return operator new(size); }
 void operator delete(void *memory) noexcept
 {
-    if (memory)
-        LiveBytes -= long(malloc_usable_size(memory));
+    LiveBytes -= Usable(memory);
     std::free(memory);
 }
 void operator delete[](void *memory) noexcept { operator delete(memory); }
 void operator delete(void *memory, std::size_t) noexcept { operator delete(memory); }
 void operator delete[](void *memory, std::size_t) noexcept { operator delete(memory); }
+#else
+// Every allocation of the program, Qt's strings and new's alike, counted
+// as the C library's allocator hands it out.
+extern "C" {
+void *__libc_malloc(size_t size);
+void *__libc_calloc(size_t count, size_t size);
+void *__libc_realloc(void *memory, size_t size);
+void *__libc_memalign(size_t alignment, size_t size);
+void __libc_free(void *memory);
+
+void *malloc(size_t size)
+{
+    void *memory = __libc_malloc(size);
+    LiveBytes += Usable(memory);
+    return memory;
+}
+void *calloc(size_t count, size_t size)
+{
+    void *memory = __libc_calloc(count, size);
+    LiveBytes += Usable(memory);
+    return memory;
+}
+void *realloc(void *memory, size_t size)
+{
+    const long before = Usable(memory);
+    void *moved = __libc_realloc(memory, size);
+    if (moved || size == 0)
+        LiveBytes += Usable(moved) - before;
+    return moved;
+}
+void *memalign(size_t alignment, size_t size)
+{
+    void *memory = __libc_memalign(alignment, size);
+    LiveBytes += Usable(memory);
+    return memory;
+}
+void *aligned_alloc(size_t alignment, size_t size) { return memalign(alignment, size); }
+int posix_memalign(void **memory, size_t alignment, size_t size)
+{
+    *memory = memalign(alignment, size);
+    return *memory ? 0 : ENOMEM;
+}
+void free(void *memory)
+{
+    LiveBytes -= Usable(memory);
+    __libc_free(memory);
+}
+}
+#endif
 
 namespace {
 
-// A map with its picture and the target of the steps.
-struct Track {
-    QImage sheet = LoadBuiltInTileSheet();
-    TrackMap map;
-    QImage picture = NewMapPicture();
-    TrackTarget target{
-        .map = map,
-        .picture = picture,
-        .sheet = sheet,
-        .repaint = [](const QRect &) {},
-        .text = [](int) { return QString(); },
-        .setText = [](int, const QString &) {},
-        .setNumber = [](int, int64_t) {},
-        .readout = [] { return QString(); },
-        .setReadout = [](const QString &) {},
-    };
-
-    // The first cell's command, made as the stack makes it: its change made.
-    std::unique_ptr<MapCellsCommand> change(MapCellsCommand::Kind kind, const std::vector<MapCell> &cells, int32_t code,
-                                            Continues continues = Continues::No)
-    {
-        CellChanges noted;
-        for (const MapCell &cell : cells)
-            noted.note(map, picture, cell, code);
-        auto command = std::make_unique<MapCellsCommand>(target, kind, std::move(noted), continues);
-        command->redo();
-        return command;
-    }
-
-    // A stroke over `cells`, one cell at a time as the window records it:
-    // each next cell's command merged into the step and dropped, as the
-    // stack does.
-    std::unique_ptr<MapCellsCommand> stroke(const std::vector<MapCell> &cells, int32_t code)
-    {
-        auto step = change(MapCellsCommand::Stroke, {cells.front()}, code);
-        for (size_t i = 1; i < cells.size(); ++i) {
-            const auto next = change(MapCellsCommand::Stroke, {cells[i]}, code, Continues::Yes);
-            EXPECT_TRUE(step->mergeWith(next.get()));
-        }
-        return step;
-    }
-};
-
-std::vector<MapCell> Row(int count)
+// Ten-cell strokes one after another, each a step of its own that changes
+// its cells (the tile alternates from one pass over the map to the next).
+void Strokes(BareTrack &track, int strokes)
 {
-    std::vector<MapCell> cells;
-    for (int i = 0; i < count; ++i)
-        cells.push_back({i % TrackMap::Columns, i / TrackMap::Columns});
-    return cells;
+    for (int i = 0; i < strokes; ++i)
+        track.stroke(Cells(10, i / 32 % 6 * 10, i % 32), 1 + i / 192 % 2);
 }
 
-// The heap a step made by `make` holds once made.
-template <typename Make>
-long BytesOf(Make make, std::unique_ptr<QUndoCommand> &kept)
+TEST(StepBytes, AStrokeStepWithItsPlaceInTheHistoryKeepsAtMost120Bytes)
 {
-    const long before = LiveBytes;
-    kept = make();
-    return LiveBytes - before;
+    // A few strokes, a full history, and three times as many as it keeps
+    // (the oldest given back as they go).
+    for (const int strokes : {100, TrackHistory::StepLimit, 3 * TrackHistory::StepLimit}) {
+        SCOPED_TRACE(strokes);
+        BareTrack track;
+        const long before = LiveBytes;
+        Strokes(track, strokes);
+        const long bytes = LiveBytes - before;
+        const int steps = track.stack().count();
+        ASSERT_EQ(steps, std::min(strokes, TrackHistory::StepLimit));
+        std::printf("%d ten-cell strokes: %d steps, %ld bytes, %.1f a step\n", strokes, steps, bytes,
+                    double(bytes) / steps);
+        RecordProperty("stroke_10_bytes_" + std::to_string(strokes), int(bytes / steps));
+        EXPECT_LE(bytes, 120L * steps) << "a 10-cell stroke, its step, its cells and its place in the history";
+    }
 }
 
 TEST(StepBytes, AStrokeAndAFillKeepFourBytesAChangedCell)
 {
-    // What every step pays to Qt's undo command (the object's base and its
-    // private part), whatever it holds.
-    std::unique_ptr<QUndoCommand> bare, stroke, fill, wholeStroke;
-    const long bareBytes = BytesOf([] { return std::make_unique<QUndoCommand>(); }, bare);
+    // Each the first step of a history: its place there included.
+    const auto bytesOf = [](const std::function<void(BareTrack &)> &change) {
+        BareTrack track;
+        const long before = LiveBytes;
+        change(track);
+        EXPECT_EQ(track.stack().count(), 1);
+        return LiveBytes - before;
+    };
+    const long strokeBytes = bytesOf([](BareTrack &t) { t.stroke(Cells(10), 5); });
+    const long fillBytes = bytesOf([](BareTrack &t) { t.fill(Cells(TrackMap::CellCount), 7); });
+    const long longStrokeBytes = bytesOf([](BareTrack &t) { t.stroke(Cells(1000), 9); });
+    const long wholeStrokeBytes = bytesOf([](BareTrack &t) { t.stroke(Cells(TrackMap::CellCount), 9); });
 
-    Track track;
-    const long strokeBytes = BytesOf([&] { return track.stroke(Row(10), 5); }, stroke);
-    Track other;
-    const long fillBytes = BytesOf([&] { return other.change(MapCellsCommand::Fill, Row(TrackMap::CellCount), 7); }, fill);
-    Track long_;
-    const long longStrokeBytes = BytesOf([&] { return long_.stroke(Row(1000), 9); }, wholeStroke);
-
-    RecordProperty("bare_command_bytes", int(bareBytes));
-    RecordProperty("stroke_10_bytes", int(strokeBytes));
     RecordProperty("fill_2048_bytes", int(fillBytes));
-    std::printf("a bare undo command: %ld bytes; a 10-cell stroke's step: %ld bytes (%ld beyond the bare command); "
-                "a whole-map fill's step: %ld bytes; a 1000-cell stroke's: %ld\n",
-                bareBytes, strokeBytes, strokeBytes - bareBytes, fillBytes, longStrokeBytes);
+    std::printf("first step of a history: a 10-cell stroke %ld bytes; a whole-map fill %ld; a 1000-cell stroke "
+                "%ld; a whole-map stroke %ld\n",
+                strokeBytes, fillBytes, longStrokeBytes, wholeStrokeBytes);
 
-    EXPECT_LE(strokeBytes - bareBytes, 120) << "a 10-cell stroke, its command and its cells";
     EXPECT_LE(fillBytes, 9 * 1024) << "a whole-map fill";
     // A changed cell costs 4 bytes, in a stroke as in a fill (give or take
     // the allocator's rounding to 16 bytes).
     EXPECT_LE(fillBytes - strokeBytes, 4 * (TrackMap::CellCount - 10) + 16);
     EXPECT_LE(longStrokeBytes - strokeBytes, 4 * (1000 - 10) + 16);
+    EXPECT_LE(wholeStrokeBytes - fillBytes, 16) << "a stroke grown cell by cell keeps no spare room";
+}
+
+TEST(StepBytes, ALoadStepKeepsItsChangedCellsAndItsFieldsNotTheTrack)
+{
+    // A load over a map whose every cell is drawn, changing `changed` of
+    // them: its step alone, as the heap it gives back when dropped.
+    const auto bytesOf = [](int changed) {
+        BareTrack track;
+        track.drawAll();
+        LoadedTrack loaded;
+        loaded.label = QStringLiteral("VLTRACK3");
+        for (int i = 0; i < TrackMap::CellCount; ++i)
+            loaded.codes[size_t(i)] = i < changed ? 18 : 17;
+        loaded.title = QStringLiteral("A loaded ring");
+        for (int i = 0; i < NumberCount; ++i)
+            loaded.numbers[size_t(i)] = 10 + i;
+        track.history.applyTrack(loaded, loaded.label);
+        EXPECT_EQ(track.stack().count(), 1);
+        EXPECT_EQ(track.texts[TitleText], "A loaded ring");
+        const long withStep = LiveBytes;
+        track.history.stack()->clear();
+        return withStep - LiveBytes;
+    };
+    const long none = bytesOf(0), some = bytesOf(100), all = bytesOf(TrackMap::CellCount);
+    RecordProperty("load_0_bytes", int(none));
+    RecordProperty("load_2048_bytes", int(all));
+    std::printf("a load's step: changing no cell %ld bytes, 100 cells %ld, every cell %ld\n", none, some, all);
+
+    EXPECT_LE(none, 1024) << "the fields before and after, and no track";
+    EXPECT_LE(some - none, 4 * 100 + 16);
+    EXPECT_GE(some - none, 4 * 100 - 16);
+    EXPECT_LE(all - none, 4 * TrackMap::CellCount + 16);
+    EXPECT_GE(all - none, 4 * TrackMap::CellCount - 16);
 }
 
 TEST(StepBytes, CodesOutsideAByteComeBackExactly)
@@ -139,7 +194,7 @@ TEST(StepBytes, CodesOutsideAByteComeBackExactly)
     // after, with a cell changed twice by one stroke and one that does not
     // change, which the step drops.
     const int32_t codes[] = {-99, -1, 0, 255, 256, 100000, 17};
-    Track track;
+    BareTrack track;
     for (int i = 0; i < 7; ++i) {
         track.map.write(i, 3, codes[i]);
         PaintCell(track.picture, i, 3, codes[i], track.sheet);

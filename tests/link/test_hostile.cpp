@@ -4,7 +4,7 @@
 // silence limit, the link's program never crashing; the end of a send waits
 // for the last acknowledgement on the clock; the link's program's own death,
 // silence and memory are watched.
-#include "link/CalculatorLink.h"
+#include "link/CalculatorTransfers.h"
 #include "link/TiLink.h"
 #include "tests/link/harness/VirtualCalculator.h"
 
@@ -41,14 +41,11 @@ struct Outcome {
     std::chrono::steady_clock::duration took{};
 };
 
-Outcome Send(const char *cable, unsigned timeoutTenths = 5, const std::atomic<bool> *cancel = nullptr,
-             std::chrono::milliseconds silence = 8s)
+Outcome Send(const char *cable, std::chrono::milliseconds silence = 1s)
 {
-    SendOptions options;
+    TransferOptions options;
     options.cable = LinkCableNamed(cable);
-    options.timeoutTenths = timeoutTenths;
-    options.cancel = cancel;
-    options.silenceLimit = silence;
+    options.silence = silence;
     Outcome outcome;
     const auto start = std::chrono::steady_clock::now();
     try {
@@ -168,12 +165,12 @@ TEST(EndOfSend, ACalculatorThatDoesNotAcknowledgeTheEndStillTookTheProgram)
     Outcome with, without;
     {
         VirtualCalculator calculator("ti83p", "store");
-        with = Send("tie", 20);
+        with = Send("tie", 3s);
         EXPECT_EQ(calculator.finish().stored, "VLTRACK1");
     }
     {
         VirtualCalculator calculator("ti83p", "no-end-ack");
-        without = Send("tie", 20);
+        without = Send("tie", 3s);
         EXPECT_EQ(calculator.finish().stored, "VLTRACK1");
     }
     ASSERT_FALSE(with.error) << int(with.error->fault());
@@ -224,7 +221,7 @@ TEST(LinkProgram, ItsDeathIsALinkFailure)
         if (child > 0)
             kill(child, SIGABRT); // as the C library ends a program that overran a buffer
     });
-    const Outcome outcome = Send("tie", 30);
+    const Outcome outcome = Send("tie", 3s);
     killer.join();
     calculator.finish(0ms);
     ASSERT_TRUE(outcome.error);
@@ -241,7 +238,8 @@ TEST(LinkProgram, ItsSilenceIsALinkFailureWithinTheLimit)
         if (child > 0)
             kill(child, SIGSTOP);
     });
-    const Outcome outcome = Send("tie", 30, nullptr, 1s);
+    // The link's program is watched for its silence limit and two seconds.
+    const Outcome outcome = Send("tie", 1s);
     stopper.join();
     calculator.finish(0ms);
     ASSERT_TRUE(outcome.error);
@@ -283,7 +281,7 @@ TEST(LinkCables, ARowAddedToATableIsACable)
     ASSERT_TRUE(cable);
     EXPECT_FALSE(LinkCableNamed("emulator-again"));
     VirtualCalculator calculator("ti83p", "store");
-    SendOptions options;
+    TransferOptions options;
     options.cable = cable;
     const SendReport report = SendProgram(TrackProgram(), options);
     EXPECT_EQ(calculator.finish().stored, "VLTRACK1");

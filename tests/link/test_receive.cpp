@@ -249,27 +249,16 @@ TEST_P(ReceiveOverTheLink, SilenceIsNoticedInWallTimeOnALoadedMachine)
     VirtualCalculator calculator(GetParam().calculator, "serve:silent", holdingFile());
     // The machine is loaded once the exchange has begun (the listing takes
     // a moment), for the whole silence.
-    std::vector<pid_t> busy;
+    BusyCores busy;
     std::thread loader([&busy] {
         std::this_thread::sleep_for(300ms);
-        for (unsigned i = 0; i < std::max(1u, std::thread::hardware_concurrency()); ++i) {
-            const pid_t pid = fork();
-            if (pid == 0) {
-                volatile unsigned long spin = 0;
-                for (;;)
-                    spin = spin + 1;
-            }
-            busy.push_back(pid);
-        }
+        busy.start();
     });
     const auto started = std::chrono::steady_clock::now();
     const auto failure = FailureOf([&] { ReceiveFromCalculator("VLTRACK1", options(3000ms)); });
     loader.join();
     const auto took = std::chrono::steady_clock::now() - started;
-    for (const pid_t pid : busy) {
-        kill(pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
-    }
+    busy.stop();
     calculator.finish(100ms);
     ASSERT_TRUE(failure);
     EXPECT_EQ(failure->fault(), LinkFault::CalculatorSilent);

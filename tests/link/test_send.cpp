@@ -1,7 +1,7 @@
 // Sending a program over the libraries' virtual link to a virtual calculator
 // that answers as a TI-83 Plus (the link protocol) or a TI-84 Plus (its own
 // USB protocol), and checks what arrives byte for byte.
-#include "link/CalculatorLink.h"
+#include "link/CalculatorTransfers.h"
 #include "tests/link/harness/VirtualCalculator.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +13,7 @@
 #include <atomic>
 #include <chrono>
 #include <fstream>
+#include <thread>
 
 namespace {
 
@@ -36,10 +37,11 @@ struct Protocol {
     const char *cable;      // as the command line names it
     unsigned memoryFullCode; // what the calculator answers when its memory is full
     unsigned lockedCode;     // ... and when it will not replace a program
+    const char *model;       // the calculator's model, as its maker names it
 };
 
-const Protocol LinkProtocol{"ti83p", "tie", 3, 2};
-const Protocol UsbProtocol{"ti84p-usb", "tie-usb", 0x000c, 0x0012};
+const Protocol LinkProtocol{"ti83p", "tie", 3, 2, "TI-83 Plus"};
+const Protocol UsbProtocol{"ti84p-usb", "tie-usb", 0x000c, 0x0012, "TI-84 Plus"};
 
 std::string ProtocolName(const ::testing::TestParamInfo<Protocol> &info)
 {
@@ -48,17 +50,17 @@ std::string ProtocolName(const ::testing::TestParamInfo<Protocol> &info)
 
 class SendOverTheLink : public ::testing::TestWithParam<Protocol> {
 protected:
-    SendOptions Options(unsigned timeoutTenths = 20)
+    TransferOptions Options(std::chrono::milliseconds silence = 3s)
     {
-        SendOptions options;
+        TransferOptions options;
         options.cable = LinkCableNamed(GetParam().cable);
-        options.timeoutTenths = timeoutTenths;
+        options.silence = silence;
         options.progress = [this](std::size_t sent, std::size_t total) { progress.push_back({sent, total}); };
         return options;
     }
 
     // Sends and returns the error, if any.
-    std::optional<LinkError> Send(const ProtectedProgram &program, const SendOptions &options)
+    std::optional<LinkError> Send(const ProtectedProgram &program, const TransferOptions &options)
     {
         try {
             report = SendProgram(program, options);
@@ -94,6 +96,8 @@ TEST_P(SendOverTheLink, TheCalculatorReceivesTheExactProgram)
     EXPECT_EQ(record.exitStatus, 0) << record.errors;
     EXPECT_EQ(report.bytes, TrackBlockBytes + 2);
     EXPECT_FALSE(report.calculator.empty());
+    // The model as its maker names it: the one of the cable's protocol.
+    EXPECT_EQ(report.model, GetParam().model);
 
     // The bytes sent grow to the whole, each call out of the same total.
     ASSERT_FALSE(progress.empty());
@@ -144,39 +148,123 @@ TEST_P(SendOverTheLink, AProgramTheCalculatorWillNotReplaceIsARefusal)
     EXPECT_TRUE(record.stored.empty());
 }
 
-TEST_P(SendOverTheLink, ACalculatorGoingSilentInTheMiddleBreaksTheLinkWithinItsTimeout)
+TEST_P(SendOverTheLink, ACalculatorGoingSilentInTheMiddleIsReportedAfterItsSilenceLimit)
 {
     VirtualCalculator calculator(GetParam().calculator, "silent");
     const auto start = std::chrono::steady_clock::now();
-    const auto error = Send(TrackProgram(), Options(10));
+    const auto error = Send(TrackProgram(), Options(1s));
     const auto took = std::chrono::steady_clock::now() - start;
     const CalculatorRecord record = calculator.finish(0ms);
     ASSERT_TRUE(record.wentSilent) << record.errors;
-    ASSERT_TRUE(error) << "a broken link reported as a sent program";
+    ASSERT_TRUE(error) << "a silent calculator reported as having taken the program";
     EXPECT_EQ(error->kind(), LinkFailure::LinkBroken);
-    EXPECT_EQ(error->fault(), LinkFault::LinkBroke) << int(error->fault());
-    // No hang: a second of silence, counted in processor time, a few times
-    // over at most on a loaded machine.
-    EXPECT_LT(took, 20s);
+    EXPECT_EQ(error->fault(), LinkFault::CalculatorSilent) << int(error->fault());
+    EXPECT_EQ(error->problem().code, 1) << "the seconds of silence";
+    EXPECT_EQ(error->problem().program, "VLTRACK1");
+    EXPECT_TRUE(record.stored.empty());
+    EXPECT_GE(took, 1s);
+    EXPECT_LT(took, 1s + 1500ms);
 }
 
-TEST_P(SendOverTheLink, ACancelStopsTheSend)
+// A busy process on every core, from the moment the data goes out: the
+// silence is counted on the wall clock, not in the processor time a loaded
+// machine hands out slowly.
+TEST_P(SendOverTheLink, SilenceIsReportedInWallTimeOnALoadedMachine)
+{
+    VirtualCalculator calculator(GetParam().calculator, "silent");
+    BusyCores busy;
+    TransferOptions options = Options(3s);
+    options.progress = [&busy](std::size_t sent, std::size_t) {
+        if (sent > 0)
+            busy.start();
+    };
+    const auto start = std::chrono::steady_clock::now();
+    const auto error = Send(TrackProgram(), options);
+    const auto took = std::chrono::steady_clock::now() - start;
+    const bool loaded = busy.started();
+    busy.stop();
+    const CalculatorRecord record = calculator.finish(0ms);
+    ASSERT_TRUE(loaded) << "the data never went out";
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->fault(), LinkFault::CalculatorSilent) << int(error->fault());
+    EXPECT_EQ(error->problem().code, 3);
+    EXPECT_TRUE(record.stored.empty());
+    // Three seconds after the calculator's last packet (our data went out
+    // after it, so no sooner), plus the start of the link's program and the
+    // greeting, a few tens of milliseconds on an idle machine: 1.5 s leaves
+    // room for a loaded one, where a count of processor time would come
+    // many seconds late.
+    EXPECT_GE(took, 3s);
+    EXPECT_LT(took, 3s + 1500ms);
+}
+
+TEST_P(SendOverTheLink, ACancelStopsTheSendWithinHalfASecond)
 {
     // A calculator that holds the send once the data has begun: the cancel
-    // comes before it could be stored.
+    // comes before it could be stored, while the link's program waits for
+    // an answer that does not come.
     VirtualCalculator calculator(GetParam().calculator, "silent");
     std::atomic<bool> cancel = false;
-    SendOptions options = Options();
+    std::atomic<bool> begun = false;
+    TransferOptions options = Options(20s);
     options.cancel = &cancel;
-    options.progress = [&cancel](std::size_t sent, std::size_t) {
+    options.progress = [&begun](std::size_t sent, std::size_t) {
         if (sent > 0)
-            cancel = true;
+            begun = true;
     };
+    std::chrono::steady_clock::time_point cancelledAt;
+    std::thread canceller([&] {
+        for (int i = 0; i < 10000 && !begun; ++i)
+            std::this_thread::sleep_for(1ms);
+        std::this_thread::sleep_for(300ms);
+        cancelledAt = std::chrono::steady_clock::now();
+        cancel = true;
+    });
     const auto error = Send(TrackProgram(), options);
+    const auto stopped = std::chrono::steady_clock::now();
+    canceller.join();
     const CalculatorRecord record = calculator.finish(0ms);
+    ASSERT_TRUE(begun) << "the data never went out";
     ASSERT_TRUE(error);
     EXPECT_EQ(error->kind(), LinkFailure::Cancelled) << int(error->fault());
+    EXPECT_EQ(error->problem().program, "VLTRACK1");
     EXPECT_TRUE(record.stored.empty());
+    EXPECT_LT(stopped - cancelledAt, 500ms);
+}
+
+TEST_P(SendOverTheLink, AnEmulatorThatNeverAnswersIsNoCalculator)
+{
+    // The far end of the link reads what comes and says nothing.
+    VirtualCalculator far(GetParam().calculator, "drain", "100000");
+    const auto start = std::chrono::steady_clock::now();
+    const auto error = Send(TrackProgram(), Options(1s));
+    const auto took = std::chrono::steady_clock::now() - start;
+    far.finish(0ms);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->kind(), LinkFailure::NoCalculator);
+    EXPECT_EQ(error->fault(), LinkFault::NoAnswer) << int(error->fault());
+    EXPECT_EQ(error->problem().code, 1) << "the seconds it was given";
+    EXPECT_EQ(error->problem().program, "VLTRACK1");
+    EXPECT_LT(took, 1s + 1500ms);
+}
+
+// A user sending again at once: each send is a session of its own, and the
+// calculator (an emulator staying on the link) takes every one.
+TEST_P(SendOverTheLink, SendsOneAfterAnotherReachTheSameCalculator)
+{
+    QTemporaryDir folder;
+    const std::string holding = folder.filePath(QStringLiteral("holding")).toStdString();
+    std::ofstream(holding) << "free 24000 1000000\n";
+    VirtualCalculator calculator(GetParam().calculator, "serve", holding);
+    std::vector<std::string> sent;
+    for (const char *name : {"VLTRACK1", "VLTRACK2", "VLTRACK1", "VLTRACK3", "VLTRACK4"}) {
+        SCOPED_TRACE(name);
+        const auto error = Send(TrackProgram(name), Options());
+        ASSERT_FALSE(error) << int(error->fault());
+        sent.push_back(name);
+    }
+    const CalculatorRecord record = calculator.finish(0ms);
+    EXPECT_EQ(record.storedAll, sent) << record.errors;
 }
 
 INSTANTIATE_TEST_SUITE_P(BothProtocols, SendOverTheLink, ::testing::Values(LinkProtocol, UsbProtocol), ProtocolName);
@@ -185,9 +273,8 @@ TEST(SendOverTheLinkAlone, NoCalculatorOnTheLink)
 {
     VirtualLinkTurn turn; // the link to ourselves, without a calculator
     for (const char *cable : {"tie", "tie-usb"}) {
-        SendOptions options;
+        TransferOptions options;
         options.cable = LinkCableNamed(cable);
-        options.timeoutTenths = 5;
         try {
             SendProgram(TrackProgram(), options);
             ADD_FAILURE() << "sent to nobody";

@@ -69,6 +69,14 @@ QImage Pixels(QWidget *widget)
     return widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
+// Keeps an object's paint events from the object and from the filters put on
+// it before (so a window does not learn that its menu bar drew its first
+// frame).
+class PaintStop : public QObject {
+protected:
+    bool eventFilter(QObject *, QEvent *event) override { return event->type() == QEvent::Paint; }
+};
+
 } // namespace
 
 using MenuBar = MenuFixture;
@@ -103,6 +111,54 @@ TEST_F(MenuBar, TheFormKeepsItsClientAreaAndEveryControlBelowTheMenuBar)
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     EXPECT_EQ(Pixels(form), aloneShown);
     EXPECT_EQ(window->windowTitle(), "Vellomar Track Editor");
+}
+
+// The entries go in their menus once the window's first frame is out (the
+// fixture's window had it: every other test walks full menus). Before then a
+// key works already, a menu that opens is filled first, and so are the menus
+// of a window asked for its entries.
+TEST_F(MenuBar, EntriesAreInTheirMenusFromTheFirstFrameAndKeysWorkBefore)
+{
+    const QStringList file({"Open...", "Save", "Save as...", "Load", "-", "Export -> .8xp", "Send",
+                            "Receive from calculator…", "Cable", "-", "-", "Quit"});
+    window = std::make_unique<MainWindow>(OpenInWindow);
+    form = window->form();
+    QMenuBar *bar = window->menuBar();
+    PaintStop stop;
+    bar->installEventFilter(&stop);
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(Entries(bar, "File"), QStringList()) << "no frame of the menu bar yet, no entries";
+
+    ASSERT_TRUE(focusOn(form->Edit_name));
+    QTest::keyClick(form->Edit_name, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(QFileInfo::exists(path("VLTRACK0.vlt"))) << "Ctrl+S saved";
+    QTest::keyClick(form->Edit_name, Qt::Key_O, Qt::ControlModifier);
+    ASSERT_EQ(requests.size(), 1u) << "Ctrl+O opened the file dialog";
+    const QString title = form->Edit_name->text();
+    form->Edit_name->setText(QStringLiteral("Vellomar Ring"));
+    QTest::keyClick(form->SEx_1, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(form->Edit_name->text(), title) << "Ctrl+Z undid the title";
+    EXPECT_EQ(Entries(bar, "File"), QStringList());
+
+    // A menu that opens before the first frame: every menu is full.
+    QMenu *edit = bar->actions().at(1)->menu();
+    edit->popup(window->mapToGlobal(QPoint(40, 0)));
+    EXPECT_EQ(Entries(bar, "File"), file);
+    // Redo names the step undone before the menus were filled.
+    EXPECT_EQ(Entries(bar, "Edit"),
+              QStringList({"Undo", "Redo Edit", "-", "Cut", "Copy", "Paste", "Delete", "-", "Select all", "Select"}));
+    edit->close();
+    bar->removeEventFilter(&stop);
+
+    // A window never shown, asked for its entries.
+    MainWindow hidden(OpenInWindow);
+    EXPECT_EQ(Entries(hidden.menuBar(), "Track"), QStringList());
+    EXPECT_EQ(hidden.actions().file->actions().size(), file.size());
+    EXPECT_EQ(Entries(hidden.menuBar(), "File"), file);
+    EXPECT_EQ(Entries(hidden.menuBar(), "Track"), QStringList({"test IA", "Check laps..."}));
 }
 
 TEST_F(MenuBar, TheMenusHoldEveryCommandInThePlatformsOrderWithTheirKeys)

@@ -202,6 +202,31 @@ CalculatorRecord VirtualCalculator::finish(std::chrono::milliseconds patience)
     return record;
 }
 
+void BusyCores::start()
+{
+    if (started())
+        return;
+    for (unsigned i = 0; i < std::max(1u, std::thread::hardware_concurrency()); ++i) {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            volatile unsigned long spin = 0;
+            for (;;)
+                spin = spin + 1;
+        }
+        if (pid > 0)
+            m_busy.push_back(pid);
+    }
+}
+
+void BusyCores::stop()
+{
+    for (const pid_t pid : m_busy) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
+    m_busy.clear();
+}
+
 std::vector<uint8_t> ProgramData(const std::vector<uint8_t> &bytes)
 {
     std::vector<uint8_t> data(bytes.size() + 2);

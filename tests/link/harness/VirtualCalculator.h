@@ -64,6 +64,23 @@ private:
     std::string m_folder;
 };
 
+// A busy process on every core of the machine, from start() until the
+// object goes (or stop()).
+class BusyCores {
+public:
+    BusyCores() = default;
+    ~BusyCores() { stop(); }
+    BusyCores(const BusyCores &) = delete;
+    BusyCores &operator=(const BusyCores &) = delete;
+
+    void start();
+    void stop();
+    bool started() const { return !m_busy.empty(); }
+
+private:
+    std::vector<pid_t> m_busy;
+};
+
 // The variable data a program file carries for `bytes`: the size word, low
 // byte first, then the bytes.
 std::vector<uint8_t> ProgramData(const std::vector<uint8_t> &bytes);

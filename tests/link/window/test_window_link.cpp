@@ -216,6 +216,7 @@ TEST_F(WindowLinkTest, AnExportOnAFullDiskShowsTheErrorAndLeavesNoCutProgram)
 struct Protocol {
     const char *calculator;
     const char *cable;
+    const char *model; // as the status bar names the calculator
 };
 
 class WindowSendTest : public WindowLinkTest, public ::testing::WithParamInterface<Protocol> {
@@ -232,8 +233,12 @@ TEST_P(WindowSendTest, TheCalculatorReceivesTheSlotsProgram)
     SetTitle(QStringLiteral("Window send"));
     const std::vector<uint8_t> program = ExportSlot(QStringLiteral("VLTRACK3"));
     VirtualCalculator calculator(GetParam().calculator, "store");
+    QSignalSpy outcomes(form.get(), &TForm1::outcome);
     const auto shown = SendAndWait();
     const CalculatorRecord record = calculator.finish();
+    // The status bar names the calculator by its model.
+    ASSERT_FALSE(outcomes.isEmpty());
+    EXPECT_EQ(outcomes.back().front().toString(), QStringLiteral("VLTRACK3 envoyé à la %1").arg(GetParam().model));
     EXPECT_TRUE(boxes.empty()) << boxes.front().text.toStdString();
     EXPECT_EQ(record.name, NameBytes("VLTRACK3")) << record.errors;
     EXPECT_EQ(record.type, 6u);
@@ -280,7 +285,7 @@ TEST_P(WindowSendTest, ARefusalShowsWhatHappenedAndWhatToTry)
     EXPECT_EQ(ReadFile(path("VLTRACK0.8xp")), before);
 }
 
-TEST_P(WindowSendTest, ASilentCalculatorBreaksTheLinkWhileTheWindowGoesOn)
+TEST_P(WindowSendTest, ASilentCalculatorIsReportedWhileTheWindowGoesOn)
 {
     ExportSlot(QStringLiteral("VLTRACK0"));
     VirtualCalculator calculator(GetParam().calculator, "silent");
@@ -292,7 +297,7 @@ TEST_P(WindowSendTest, ASilentCalculatorBreaksTheLinkWhileTheWindowGoesOn)
     SendAndWait(30s);
     calculator.finish(0ms);
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_TRUE(boxes[0].text.contains("rompu")) << boxes[0].text.toStdString();
+    EXPECT_TRUE(boxes[0].text.contains(QString::fromUtf8("ne répond plus depuis 3 secondes"))) << boxes[0].text.toStdString();
     // The send waited out its silence limit while the window's timer went on.
     EXPECT_GT(ticks, 20) << "the window's thread was held up";
 }
@@ -318,7 +323,8 @@ TEST_P(WindowSendTest, CancelStopsTheSendWithoutABox)
 }
 
 INSTANTIATE_TEST_SUITE_P(BothProtocols, WindowSendTest,
-                         ::testing::Values(Protocol{"ti83p", "tie"}, Protocol{"ti84p-usb", "tie-usb"}),
+                         ::testing::Values(Protocol{"ti83p", "tie", "TI-83 Plus"},
+                                           Protocol{"ti84p-usb", "tie-usb", "TI-84 Plus"}),
                          [](const auto &info) { return std::string(info.param.cable) == "tie" ? "TI83Plus" : "TI84PlusUsb"; });
 
 TEST_F(WindowLinkTest, SendFailuresBeforeTheLink)
