@@ -151,7 +151,8 @@ int RunExport(const QString &slot, const QString &folder, QTextStream &err)
         // The script's messages go straight to standard error, the first
         // AsmScriptMessageBytes of them.
         const std::chrono::milliseconds limit = AsmScriptLimit();
-        const AsmScriptEnd end = RunAsmScript(slot, limit, AsmScriptErrors::Forwarded);
+        // This process has no other child: it keeps the script's tree itself.
+        const AsmScriptEnd end = RunAsmScriptAsItsKeeper(slot, limit, AsmScriptErrors::Forwarded);
         try {
             ReportExportOutcome(
                 ExportOutcomeOf(end, slot, ExportBlock(track.title, track.map, track.numbers), *started, limit), err);

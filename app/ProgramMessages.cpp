@@ -1,13 +1,13 @@
 #include "app/ProgramMessages.h"
 
 #include "platform/EditorError.h"
+#include "platform/SystemNames.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 
 QString ProgramName()
 {
-    return QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    return QFileInfo(RunningProgramPath()).fileName();
 }
 
 QString StandardErrorLine(const QString &message)

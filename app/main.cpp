@@ -15,6 +15,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <dlfcn.h>
@@ -92,7 +93,12 @@ int main(int argc, char **argv)
     if (command.mode != RunMode::Window && !(command.mode == RunMode::Usage && MayHoldToolkitOptions(arguments))) {
         // No window, so no widgets and no display are needed.
         QTextStream out(stdout), err(stderr);
-        QCoreApplication app(argc, argv);
+        // An export needs no application object: its construction alone
+        // (the locale read from a dozen files, the event loop's set-up) takes
+        // a fair part of the export's own time beside its tools.
+        std::optional<QCoreApplication> app;
+        if (command.mode != RunMode::Export)
+            app.emplace(argc, argv);
         return RunWithoutWindow(command, out, err);
     }
     return RunModule(WindowModuleName, "VellomarWindowMain", argc, argv);

@@ -121,8 +121,8 @@ BENCHMARK(BM_LinkFloor)->Iterations(20)->UseRealTime()->Unit(benchmark::kMillise
 // The window's frames while "Send" runs: the test drive repaints the map at
 // each tick of its timer; the intervals between ticks are the window's
 // frame times. Arg 1: against a calculator that goes silent once the data
-// has begun, so the link program busy-waits for its answer (two seconds of
-// the libraries' silence limit), the heaviest part of a send; arg 2:
+// has begun, so the link program waits out its silence limit (three seconds
+// on the clock, looking at the link every millisecond); arg 2:
 // against a slow calculator, the bytes counted in the dialog for most of a
 // second. Arg 0: no send, the test drive alone. Run it on one processor
 // and on two (taskset -c 0, taskset -c 0,1): no frame over 16.7 ms.

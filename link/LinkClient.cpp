@@ -177,11 +177,7 @@ public:
         rusage usage {};
         while (::wait4(m_pid, &m_status, 0, &usage) < 0 && errno == EINTR) {
         }
-        m_pid = -1;
-        lastUsage.processorTime = std::chrono::seconds(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
-                                + std::chrono::microseconds(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
-        lastUsage.peakMemoryKiB = usage.ru_maxrss;
-        return m_status;
+        return ended(m_status, usage);
     }
     // Waits for its end at most `patience`, then ends it.
     int reapWithin(std::chrono::milliseconds patience)
@@ -190,15 +186,8 @@ public:
         while (m_pid > 0 && Clock::now() < until) {
             int status = 0;
             rusage usage {};
-            const pid_t done = ::wait4(m_pid, &status, WNOHANG, &usage);
-            if (done == m_pid) {
-                m_status = status;
-                m_pid = -1;
-                lastUsage.processorTime = std::chrono::seconds(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
-                                        + std::chrono::microseconds(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
-                lastUsage.peakMemoryKiB = usage.ru_maxrss;
-                return m_status;
-            }
+            if (::wait4(m_pid, &status, WNOHANG, &usage) == m_pid)
+                return ended(status, usage);
             std::this_thread::sleep_for(2ms);
         }
         kill();
@@ -206,6 +195,17 @@ public:
     }
 
 private:
+    // It ended with `status`, having used `usage`.
+    int ended(int status, const rusage &usage)
+    {
+        m_status = status;
+        m_pid = -1;
+        lastUsage.processorTime = std::chrono::seconds(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+                                + std::chrono::microseconds(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
+        lastUsage.peakMemoryKiB = usage.ru_maxrss;
+        return m_status;
+    }
+
     pid_t m_pid = -1;
     int m_socket = -1;
     int m_error = 0;

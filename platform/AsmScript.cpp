@@ -3,7 +3,6 @@
 #include "platform/ProcessTree.h"
 #include "platform/SystemNames.h"
 
-#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
@@ -113,6 +112,23 @@ private:
     qint64 m_dropped = 0;
 };
 
+// The end of a script that ran, from its wait status (the keeper ends as
+// the script did).
+AsmScriptEnd EndOf(const QString &script, int status, bool timedOut, const ScriptErrors &errors)
+{
+    AsmScriptEnd end;
+    end.script = script;
+    if (timedOut)
+        end.kind = AsmScriptEnd::Kind::TimedOut;
+    else if (WIFSIGNALED(status))
+        end.kind = AsmScriptEnd::Kind::Crashed;
+    else
+        end.kind = AsmScriptEnd::Kind::Finished;
+    end.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 0;
+    errors.into(end);
+    return end;
+}
+
 // A run of the script under its keeper, from the start to the keeper reaped.
 struct TreeRun {
     QString script;
@@ -164,17 +180,7 @@ struct TreeRun {
     // The script's end once the keeper has been reaped.
     AsmScriptEnd end(bool timedOut, const ScriptErrors &errors) const
     {
-        AsmScriptEnd end;
-        end.script = script;
-        if (timedOut)
-            end.kind = AsmScriptEnd::Kind::TimedOut;
-        else if (WIFSIGNALED(status))
-            end.kind = AsmScriptEnd::Kind::Crashed;
-        else
-            end.kind = AsmScriptEnd::Kind::Finished;
-        end.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 0;
-        errors.into(end);
-        return end;
+        return EndOf(script, status, timedOut, errors);
     }
 };
 
@@ -237,10 +243,10 @@ bool WaitForEnd(TreeRun &run, ScriptErrors &errors, const QDeadlineTimer &deadli
 
 QString InstalledAsmFolder()
 {
-    if (!QCoreApplication::instance())
+    const QString program = RunningProgramPath();
+    if (program.isEmpty())
         return {};
-    return QDir::cleanPath(QCoreApplication::applicationDirPath() + u'/'
-                           + QStringLiteral(VL_ASM_FOLDER_FROM_PROGRAM));
+    return QDir::cleanPath(QFileInfo(program).absolutePath() + u'/' + QStringLiteral(VL_ASM_FOLDER_FROM_PROGRAM));
 }
 
 QString FindAsmScript(const QString &currentFolder, const QString &installedFolder)
@@ -300,6 +306,24 @@ AsmScriptEnd RunAsmScript(const QString &slot, std::chrono::milliseconds limit, 
         }
     }
     return run->end(timedOut, messages);
+}
+
+AsmScriptEnd RunAsmScriptAsItsKeeper(const QString &slot, std::chrono::milliseconds limit, AsmScriptErrors errors)
+{
+    const QString script = FindAsmScript();
+    if (script.isEmpty())
+        return NotFound();
+    ScriptErrors messages(errors);
+    const ProcessTreeEnd tree = KeepProcessTreeHere(script, {slot}, StopGraceMs, Milliseconds(limit),
+                                                    [&](int fd) { return messages.drain(fd); });
+    if (tree.startError != 0) {
+        AsmScriptEnd notStarted;
+        notStarted.kind = AsmScriptEnd::Kind::NotStarted;
+        notStarted.script = script;
+        notStarted.error = QString::fromLocal8Bit(std::strerror(tree.startError));
+        return notStarted;
+    }
+    return EndOf(script, tree.status, tree.timedOut, messages);
 }
 
 struct AsmScriptRun::Running {

@@ -17,8 +17,7 @@
 
 // The folder an installed editor keeps asm.bat and vellomar-pack in: the
 // package's libexec folder, found from the program's own folder so that an
-// install under any prefix or root finds its own. Empty without an
-// application object.
+// install under any prefix or root finds its own (RunningProgramPath).
 QString InstalledAsmFolder();
 
 // The runnable asm.bat of currentFolder, else the first one on PATH, else the
@@ -73,6 +72,14 @@ enum class AsmScriptErrors { Forwarded, Captured };
 // then, a moment later, killed).
 AsmScriptEnd RunAsmScript(const QString &slot, std::chrono::milliseconds limit = AsmScriptTimeLimit,
                           AsmScriptErrors errors = AsmScriptErrors::Forwarded);
+
+// The same run with this process itself as the keeper of the script's tree
+// (KeepProcessTreeHere in ProcessTree.h), which spares the keeper's own
+// process: only for a process that has no other child and nothing else to
+// do meanwhile, as the command line's export. A stop asked of this process
+// meanwhile (SIGTERM, SIGINT, SIGHUP) ends the script's tree first.
+AsmScriptEnd RunAsmScriptAsItsKeeper(const QString &slot, std::chrono::milliseconds limit = AsmScriptTimeLimit,
+                                     AsmScriptErrors errors = AsmScriptErrors::Forwarded);
 
 // A watched run of asm.bat: start() returns at once, and `finished` is
 // emitted from the event loop when the script has ended (by itself, or

@@ -1,13 +1,18 @@
 #include "platform/ProcessTree.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <vector>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/prctl.h>
+#include <sys/signalfd.h>
 #include <sys/syscall.h>
 #include <sys/time.h>
 #include <sys/wait.h>
@@ -135,6 +140,41 @@ void SignalTree(pid_t program, int signal)
     ::_exit(WIFEXITED(programStatus) ? WEXITSTATUS(programStatus) : 127);
 }
 
+// In the program's own process (a vfork child): its group, its standard
+// input and error, nothing else of ours, no signal blocked; then the
+// program. Returns only when it cannot be run, with the system's error.
+int RunProgram(std::vector<char *> &argv, int nothing, int errors)
+{
+    ::setpgid(0, 0);
+    if (nothing >= 0)
+        ::dup2(nothing, STDIN_FILENO);
+    ::dup2(errors, STDERR_FILENO);
+    // Nothing else of the editor's reaches the program.
+    ::syscall(SYS_close_range, 3U, ~0U, 4U /* CLOSE_RANGE_CLOEXEC */);
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    ::signal(SIGPIPE, SIG_DFL);
+    ::execve(argv[0], argv.data(), environ);
+    return errno;
+}
+
+// The program's path and arguments as the system takes them.
+struct ProgramWords {
+    std::vector<QByteArray> words;
+    std::vector<char *> argv;
+
+    ProgramWords(const QString &program, const QStringList &arguments)
+    {
+        words.push_back(QFile::encodeName(program));
+        for (const QString &argument : arguments)
+            words.push_back(QFile::encodeName(argument));
+        for (QByteArray &word : words)
+            argv.push_back(word.data());
+        argv.push_back(nullptr);
+    }
+};
+
 } // namespace
 
 ProcessTreeStart StartProcessTree(const QString &program, const QStringList &arguments, int graceMs)
@@ -142,14 +182,7 @@ ProcessTreeStart StartProcessTree(const QString &program, const QStringList &arg
     ProcessTreeStart start;
     // Everything the two new processes need, made before they exist: after
     // the fork of a process with threads only plain system calls are safe.
-    const QByteArray path = QFile::encodeName(program);
-    std::vector<QByteArray> words{path};
-    for (const QString &argument : arguments)
-        words.push_back(QFile::encodeName(argument));
-    std::vector<char *> argv;
-    for (QByteArray &word : words)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
+    ProgramWords words(program, arguments);
 
     int errors[2], execReport[2], done[2];
     if (::pipe2(errors, O_CLOEXEC) != 0) {
@@ -176,18 +209,7 @@ ProcessTreeStart StartProcessTree(const QString &program, const QStringList &arg
         // it may borrow the keeper's memory until then.
         const pid_t child = ::vfork();
         if (child == 0) {
-            ::setpgid(0, 0);
-            if (nothing >= 0)
-                ::dup2(nothing, STDIN_FILENO);
-            ::dup2(errors[1], STDERR_FILENO);
-            // Nothing else of the editor's reaches the program.
-            ::syscall(SYS_close_range, 3U, ~0U, 4U /* CLOSE_RANGE_CLOEXEC */);
-            sigset_t none;
-            sigemptyset(&none);
-            ::sigprocmask(SIG_SETMASK, &none, nullptr);
-            ::signal(SIGPIPE, SIG_DFL);
-            ::execve(argv[0], argv.data(), environ);
-            const int error = errno;
+            const int error = RunProgram(words.argv, nothing, errors[1]);
             [[maybe_unused]] const ssize_t told = ::write(execReport[1], &error, sizeof error);
             ::_exit(127);
         }
@@ -225,4 +247,107 @@ ProcessTreeStart StartProcessTree(const QString &program, const QStringList &arg
     if (got == ssize_t(sizeof error))
         start.startError = error;
     return start;
+}
+
+ProcessTreeEnd KeepProcessTreeHere(const QString &program, const QStringList &arguments, int graceMs,
+                                   qint64 limitMs, const std::function<bool(int fd)> &takeErrors)
+{
+    ProcessTreeEnd end;
+    ProgramWords words(program, arguments);
+    int errors[2];
+    if (::pipe2(errors, O_CLOEXEC) != 0) {
+        end.startError = errno;
+        return end;
+    }
+    ::fcntl(errors[0], F_SETFL, ::fcntl(errors[0], F_GETFL) | O_NONBLOCK);
+    const int nothing = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    // The end of a child and a stop asked are read from a descriptor, the
+    // signals held back meanwhile; a stop signal this process ignores (as
+    // under nohup) stays ignored.
+    sigset_t awaited, before;
+    sigemptyset(&awaited);
+    sigaddset(&awaited, SIGCHLD);
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        struct sigaction action {};
+        if (::sigaction(signal, nullptr, &action) == 0 && action.sa_handler != SIG_IGN)
+            sigaddset(&awaited, signal);
+    }
+    ::sigprocmask(SIG_BLOCK, &awaited, &before);
+    const int notices = ::signalfd(-1, &awaited, SFD_CLOEXEC | SFD_NONBLOCK);
+    int wasReaper = 0;
+    ::prctl(PR_GET_CHILD_SUBREAPER, &wasReaper, 0L, 0L, 0L);
+    ::prctl(PR_SET_CHILD_SUBREAPER, 1L, 0L, 0L, 0L); // every orphan of the tree comes here
+
+    // The program's process borrows this one's memory until its exec; a
+    // failed exec leaves its reason here.
+    volatile int execError = 0;
+    const pid_t child = ::vfork();
+    if (child == 0) {
+        execError = RunProgram(words.argv, nothing, errors[1]);
+        ::_exit(127);
+    }
+    if (child < 0)
+        end.startError = errno;
+    else if (execError != 0)
+        end.startError = execError;
+    else
+        ::setpgid(child, child); // either side may win the race: both set the same
+    ::close(errors[1]);
+    if (nothing >= 0)
+        ::close(nothing);
+
+    enum { Running, Stopping, Killing } phase = Running;
+    bool programEnded = child < 0;
+    int stopSignal = 0;
+    bool errorsOpen = true;
+    const QDeadlineTimer limit(limitMs);
+    QDeadlineTimer grace(QDeadlineTimer::Forever);
+    for (;;) {
+        int status = 0;
+        pid_t ended;
+        while ((ended = ::waitpid(-1, &status, WNOHANG)) > 0) {
+            if (ended == child) {
+                end.status = status;
+                programEnded = true;
+            }
+        }
+        if (ended < 0 && errno == ECHILD)
+            break;
+        if (phase == Running && (programEnded || stopSignal != 0 || limit.hasExpired())) {
+            end.timedOut = !programEnded && stopSignal == 0;
+            phase = Stopping;
+            if (child > 0) // a group of the program's, never -1 (every process)
+                SignalTree(child, SIGTERM);
+            grace.setRemainingTime(graceMs);
+        }
+        if (phase == Stopping && grace.hasExpired())
+            phase = Killing;
+        if (phase == Killing && child > 0)
+            SignalTree(child, SIGKILL);
+        // Woken by a child's end, a stop or the script's messages; without
+        // the signals' descriptor, by looking again every few milliseconds.
+        qint64 wait = phase == Running ? limit.remainingTime() : phase == Stopping ? grace.remainingTime() : 1000;
+        if (notices < 0)
+            wait = wait < 0 ? 10 : std::min<qint64>(wait, 10);
+        pollfd fds[2] = {{notices, POLLIN, 0}, {errorsOpen ? errors[0] : -1, POLLIN, 0}};
+        if (::poll(fds, 2, wait < 0 ? -1 : int(std::min<qint64>(wait, INT_MAX))) <= 0)
+            continue;
+        if (fds[1].revents & (POLLIN | POLLHUP | POLLERR))
+            errorsOpen = takeErrors(errors[0]);
+        signalfd_siginfo info;
+        while ((fds[0].revents & POLLIN) && ::read(notices, &info, sizeof info) == ssize_t(sizeof info))
+            if (info.ssi_signo != SIGCHLD && stopSignal == 0)
+                stopSignal = int(info.ssi_signo);
+    }
+    if (errorsOpen)
+        takeErrors(errors[0]); // what the last writers left
+    ::close(errors[0]);
+    if (notices >= 0)
+        ::close(notices);
+    ::prctl(PR_SET_CHILD_SUBREAPER, long(wasReaper), 0L, 0L, 0L);
+    ::sigprocmask(SIG_SETMASK, &before, nullptr);
+    // The stop asked takes its course now that the tree is gone.
+    if (stopSignal != 0)
+        ::kill(::getpid(), stopSignal);
+    return end;
 }

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 #include <sys/types.h>
 
 // A program run with its whole process tree kept, so that ending it ends
@@ -28,3 +30,22 @@ struct ProcessTreeStart {
 // startError is set; keeper, errors and done are then set too unless the
 // keeper itself could not be made (keeper -1, nothing to close).
 ProcessTreeStart StartProcessTree(const QString &program, const QStringList &arguments, int graceMs);
+
+// How a run kept by this process itself ended (KeepProcessTreeHere).
+struct ProcessTreeEnd {
+    int startError = 0;    // the system's error when the program could not be started
+    int status = 0;        // the program's wait status (waitpid)
+    bool timedOut = false; // it ran past its limit, and the tree was ended
+};
+
+// The same run, with this process as the keeper: no process of its own is
+// made for it. Only for a process that has no other child and waits for
+// nothing else meanwhile (the command line's export): every child it has
+// until the run's end counts as the tree's. The program's standard error goes
+// to `takeErrors(fd)` as it comes (false once the pipe is at its end). At
+// the program's end, after `limitMs`, or when this process is asked to stop
+// (SIGTERM, SIGINT, SIGHUP), the tree is ended as the keeper ends it; a
+// stop asked ends this process afterwards by its signal, as it would have
+// without the run.
+ProcessTreeEnd KeepProcessTreeHere(const QString &program, const QStringList &arguments, int graceMs,
+                                   qint64 limitMs, const std::function<bool(int fd)> &takeErrors);

@@ -1,6 +1,8 @@
 #include "platform/SystemNames.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QList>
 
 #include <climits>
@@ -60,4 +62,11 @@ bool CurrentFolderNameIsText()
         return false;
     const QByteArray bytes(buffer.data());
     return QFile::encodeName(QFile::decodeName(bytes)) == bytes;
+}
+
+QString RunningProgramPath()
+{
+    if (QCoreApplication::instance())
+        return QCoreApplication::applicationFilePath();
+    return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
 }

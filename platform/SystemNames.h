@@ -28,3 +28,8 @@ QByteArray SystemFolderOf(const QString &file);
 // Whether the current folder's name reads back into its own bytes, so that
 // Qt's text of it (QDir::currentPath()) names it.
 bool CurrentFolderNameIsText();
+
+// The running program's own file, with its folder: the application object's
+// where there is one, else the system's (/proc/self/exe), so that a run
+// without an application object knows it too; empty when neither tells.
+QString RunningProgramPath();

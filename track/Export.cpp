@@ -4,6 +4,8 @@
 #include "platform/FileAccess.h"
 #include "track/ExportBlock.h"
 
+#include <charconv>
+
 namespace {
 
 constexpr int CodesPerLine = 16;
@@ -28,12 +30,27 @@ QString DbLine(const QStringList &values)
     return QStringLiteral(".db ") + values.join(u',');
 }
 
+// ".db " and the values in decimal, comma-separated: the listing's lines of
+// numbers, by the thousand in an export, written digit by digit.
+template <typename ValueAt>
+QString DbLine(int count, ValueAt valueAt)
+{
+    QString line;
+    line.reserve(4 + count * 5);
+    line += QLatin1StringView(".db ");
+    for (int i = 0; i < count; ++i) {
+        if (i > 0)
+            line += u',';
+        char digits[16];
+        const auto written = std::to_chars(digits, digits + sizeof digits, valueAt(i));
+        line += QLatin1StringView(digits, written.ptr - digits);
+    }
+    return line;
+}
+
 QString DbLine(const TrackNumbers &numbers, int first, int count)
 {
-    QStringList values;
-    for (int i = first; i < first + count; ++i)
-        values.append(QString::number(numbers[i]));
-    return DbLine(values);
+    return DbLine(count, [&](int i) { return numbers[first + i]; });
 }
 
 } // namespace
@@ -115,12 +132,8 @@ void WriteExportListing(const QString &slot, LineBuffer &buffer, const TrackMap 
 
     for (int y = 0; y < TrackMap::Rows; ++y) {
         buffer.add(QStringLiteral(";line ") + QString::number(y));
-        for (int first = 0; first < TrackMap::Columns; first += CodesPerLine) {
-            QStringList codes;
-            for (int x = first; x < first + CodesPerLine; ++x)
-                codes.append(QString::number(*map.read(x, y)));
-            buffer.add(DbLine(codes));
-        }
+        for (int first = 0; first < TrackMap::Columns; first += CodesPerLine)
+            buffer.add(DbLine(CodesPerLine, [&](int i) { return *map.read(first + i, y); }));
     }
     buffer.add(QStringLiteral(".END"));
 

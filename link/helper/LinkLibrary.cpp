@@ -20,6 +20,8 @@ LinkFunctions Load()
     LinkFunctions f{};
     library.find(f.cables_init, "ticables_library_init");
     library.find(f.calcs_init, "ticalcs_library_init");
+    library.find(f.cable_error_get, "ticables_error_get");
+    library.find(f.cable_error_free, "ticables_error_free");
     library.find(f.cable_new, "ticables_handle_new");
     library.find(f.cable_del, "ticables_handle_del");
     library.find(f.cable_set_timeout, "ticables_options_set_timeout");

@@ -12,6 +12,8 @@
 struct LinkFunctions {
     decltype(&ticables_library_init) cables_init;
     decltype(&ticalcs_library_init) calcs_init;
+    decltype(&ticables_error_get) cable_error_get;
+    decltype(&ticables_error_free) cable_error_free;
 
     decltype(&ticables_handle_new) cable_new;
     decltype(&ticables_handle_del) cable_del;

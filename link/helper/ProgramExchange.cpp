@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -107,6 +108,25 @@ std::string FullModelName(int model)
     }
 }
 
+// The cable library's own words for one of its codes, up to its cause.
+std::string LibraryText(int code)
+{
+    const LinkFunctions &link = LinkLibrary();
+    char *text = nullptr;
+    if (code == 0 || link.cable_error_get(code, &text) != 0 || !text)
+        return {};
+    std::string message = text;
+    link.cable_error_free(text);
+    if (message.rfind("Msg: ", 0) == 0)
+        message.erase(0, 5);
+    if (const auto cause = message.find("Cause:"); cause != std::string::npos)
+        message.erase(cause);
+    std::replace(message.begin(), message.end(), '\n', ' ');
+    while (!message.empty() && (message.back() == ' ' || message.back() == '.'))
+        message.pop_back();
+    return message;
+}
+
 [[noreturn]] void BrokeLink(const std::string &what)
 {
     LinkProblem problem = Problem(LinkFault::LinkBroke);
@@ -133,21 +153,39 @@ public:
         const std::vector<CableCandidate> candidates = ProbedCandidates(request.candidates, request.probed);
         if (candidates.empty())
             throw LinkError(Problem(LinkFault::NoCable));
+        // Why the last candidate failed: its cable did not open (the
+        // libraries' code), or nothing answered on it.
+        int openError = 0;
+        std::optional<LinkProblem> unanswered;
         for (const CableCandidate &candidate : candidates) {
             checkCancel();
-            bool answered = false;
             try {
-                answered = open(candidate) && greet();
+                openError = open(candidate);
+                if (openError == 0) {
+                    unanswered = greet();
+                    if (!unanswered)
+                        return;
+                }
             } catch (...) {
                 // The destructor does not run for a constructor that throws.
                 close();
                 throw;
             }
-            if (answered)
-                return;
             close();
         }
-        throw LinkError(Problem(LinkFault::NoAnswer));
+        if (!unanswered) {
+            LinkProblem problem = Problem(LinkFault::CableWontOpen, {}, openError);
+            problem.detail = LibraryText(openError);
+            throw LinkError(std::move(problem));
+        }
+        // Nothing at all came: the silence limit (in seconds), or why the
+        // greeting could not go out.
+        LinkProblem problem = Problem(LinkFault::NoAnswer);
+        if (unanswered->fault == LinkFault::CalculatorSilent)
+            problem.code = unanswered->code;
+        else
+            problem.detail = unanswered->detail;
+        throw LinkError(std::move(problem));
     }
     ~Wire() { close(); }
 
@@ -182,7 +220,8 @@ public:
 private:
     // --- The cable.
 
-    bool open(const CableCandidate &candidate)
+    // Opens the candidate's cable: 0, or the libraries' code for why not.
+    int open(const CableCandidate &candidate)
     {
         const LinkFunctions &link = LinkLibrary();
         const auto cableModel = CableModel(candidate.cable);
@@ -200,20 +239,20 @@ private:
         }
         m_cable = link.cable_new(cableModel, port);
         if (!m_cable)
-            return false;
+            return -1;
         // Every read waits for bytes that are there already: the libraries'
         // own wait (processor time, in a busy loop) is never the one that
         // counts.
         link.cable_set_timeout(m_cable, 10);
-        if (link.cable_open(m_cable) != 0) {
+        if (const int code = link.cable_open(m_cable); code != 0) {
             link.cable_del(m_cable);
             m_cable = nullptr;
-            return false;
+            return code;
         }
         m_usb = SpeaksUsb(candidate.calculator);
         m_calculator = {link.model_name(CalcModel(candidate.calculator)), FullModelName(candidate.calculator)};
         dropStaleBytes();
-        return true;
+        return 0;
     }
 
     // What an earlier exchange left unread (a calculator cut off in the
@@ -293,8 +332,8 @@ private:
         m_asked = m_lastHeard;
     }
 
-    // Greets the calculator; false when nothing answers at all.
-    bool greet()
+    // Greets the calculator; when nothing answers at all, why.
+    std::optional<LinkProblem> greet()
     {
         try {
             if (m_usb) {
@@ -303,11 +342,11 @@ private:
                 sendSimple(DBUS_CMD_RDY);
                 expectAck();
             }
-            return true;
+            return std::nullopt;
         } catch (const LinkError &error) {
             if (error.fault() == LinkFault::Cancelled || m_heardAnything)
                 throw;
-            return false;
+            return error.problem();
         }
     }
 

@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QThread>
 
+#include <csignal>
 #include <set>
 
 namespace {
@@ -287,6 +288,76 @@ TEST_F(ExportFolder, AChildInASessionOfItsOwnIsEndedAtTheLimit)
     const QString session = QString::fromLatin1(ReadBytes(path("session")).trimmed());
     ASSERT_FALSE(session.isEmpty());
     EXPECT_FALSE(QFileInfo::exists("/proc/" + session)) << "the child in its own session still runs";
+}
+
+// The command line's export keeps the script's tree itself: nothing the
+// script started outlives the export, past the limit or at the script's own
+// end, in a session of its own or with its parent gone.
+TEST_F(ExportFolder, NothingTheScriptStartedOutlivesTheExport)
+{
+    const QByteArray sessionChild = "setsid sh -c 'echo $$ > session; exec sleep 600' &\n"
+                                    "while [ ! -s session ]; do sleep 0.01; done\n";
+    const struct {
+        const char *what;
+        QByteArray body;
+        const char *says;
+    } cases[] = {
+        {"past the limit", sessionChild + "sleep 600 & echo $! > child\nwait\n",
+         "vellomar: asm.bat VLTRACK1 did not end within 1 second and was ended\n"},
+        {"left behind at the script's end", sessionChild + "sleep 600 & echo $! > child\nexit 3\n",
+         "vellomar: asm.bat VLTRACK1 failed with status 3\n"},
+        {"a grandchild in a session of its own, its parent gone",
+         "sh -c \"setsid sh -c 'echo \\$\\$ > session; exec sleep 600' &\" \n"
+         "while [ ! -s session ]; do sleep 0.01; done\nsleep 600 & echo $! > child\nwait\n",
+         "vellomar: asm.bat VLTRACK1 did not end within 1 second and was ended\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(path("session"));
+        QFile::remove(path("child"));
+        writeScript("#!/bin/sh\n" + c.body);
+        const ProgramRun run = RunProgram({"--export", "VLTRACK1"}, folder(), true, {"VELLOMAR_ASM_TIME_LIMIT=1"});
+        EXPECT_EQ(run.status, 6);
+        EXPECT_EQ(run.err, c.says);
+        // Gone by the time the export has ended.
+        for (const char *file : {"session", "child"}) {
+            const QString pid = QString::fromLatin1(ReadBytes(path(file)).trimmed());
+            ASSERT_FALSE(pid.isEmpty()) << file;
+            EXPECT_FALSE(QFileInfo::exists("/proc/" + pid)) << file << " " << pid.toStdString() << " outlived the export";
+        }
+    }
+}
+
+// A stop asked of the command line's export while its script runs (the
+// terminal's interrupt, a hang-up, a kill) ends the script's tree first; the
+// export then ends by the same signal, as it would without a script.
+TEST_F(ExportFolder, AStopAskedDuringTheScriptEndsItsTreeAndThenTheExport)
+{
+    writeScript("#!/bin/sh\nsetsid sh -c 'echo $$ > session; exec sleep 600' &\n"
+                "while [ ! -s session ]; do sleep 0.01; done\nsleep 600 & echo $! > child\nwait\n");
+    for (const int signal : {SIGINT, SIGHUP, SIGTERM}) {
+        SCOPED_TRACE(signal);
+        QFile::remove(path("session"));
+        QFile::remove(path("child"));
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("PATH", PackerDir + u':' + environment.value("PATH"));
+        process.setProcessEnvironment(environment);
+        process.setWorkingDirectory(folder());
+        process.start(Program, {"--export", "VLTRACK1"});
+        ASSERT_TRUE(process.waitForStarted());
+        QDeadlineTimer started(10000);
+        while (ReadBytes(path("child")).trimmed().isEmpty() && !started.hasExpired())
+            QThread::msleep(10);
+        ASSERT_FALSE(started.hasExpired()) << "the script did not start its children";
+        ::kill(pid_t(process.processId()), signal);
+        ASSERT_TRUE(process.waitForFinished(10000));
+        EXPECT_EQ(process.exitStatus(), QProcess::CrashExit);
+        for (const char *file : {"session", "child"}) {
+            const QString pid = QString::fromLatin1(ReadBytes(path(file)).trimmed());
+            EXPECT_FALSE(QFileInfo::exists("/proc/" + pid)) << file << " " << pid.toStdString() << " outlived the export";
+        }
+    }
 }
 
 // A failed export leaves the last good program file byte for byte, on the

@@ -232,6 +232,22 @@ TEST_P(SendOverTheLink, ACancelStopsTheSendWithinHalfASecond)
     EXPECT_LT(stopped - cancelledAt, 500ms);
 }
 
+TEST_P(SendOverTheLink, AnEmulatorThatNeverAnswersIsNoCalculator)
+{
+    // The far end of the link reads what comes and says nothing.
+    VirtualCalculator far(GetParam().calculator, "drain", "100000");
+    const auto start = std::chrono::steady_clock::now();
+    const auto error = Send(TrackProgram(), Options(1s));
+    const auto took = std::chrono::steady_clock::now() - start;
+    far.finish(0ms);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->kind(), LinkFailure::NoCalculator);
+    EXPECT_EQ(error->fault(), LinkFault::NoAnswer) << int(error->fault());
+    EXPECT_EQ(error->problem().code, 1) << "the seconds it was given";
+    EXPECT_EQ(error->problem().program, "VLTRACK1");
+    EXPECT_LT(took, 1s + 1500ms);
+}
+
 // A user sending again at once: each send is a session of its own, and the
 // calculator (an emulator staying on the link) takes every one.
 TEST_P(SendOverTheLink, SendsOneAfterAnotherReachTheSameCalculator)
