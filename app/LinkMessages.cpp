@@ -111,8 +111,6 @@ QString LinkFailureText(const LinkProblem &problem)
         return refused + QStringLiteral("refusal code %1. Try again.").arg(problem.code);
     case LinkFault::RefusalError:
         return refused + QStringLiteral("%1. Try again.").arg(Library(problem));
-    case LinkFault::NotTaken:
-        return refused + QStringLiteral("it did not take the program. Try again.");
     case LinkFault::LinkBroke:
         return QStringLiteral("the link with the calculator broke while %1 was being sent (%2). %3 Check the cable, "
                               "switch the calculator on again if need be and try again.")
@@ -132,8 +130,6 @@ QString LinkFailureText(const LinkProblem &problem)
         return QStringLiteral("the calculator has not answered for %1 seconds: sending %2 was given up. %3 %4")
             .arg(problem.code)
             .arg(name, untouched, restart);
-    case LinkFault::OutOfMemory:
-        return QStringLiteral("not enough memory to prepare sending %1.").arg(name);
     case LinkFault::Cancelled:
         return QStringLiteral("sending %1 was cancelled. %2").arg(name, untouched);
     case LinkFault::NoSuchProgram:

@@ -154,6 +154,6 @@ void BM_StartupMenuBarBesideFormAlone(benchmark::State &state)
     state.counters["linked_editor_ms"] = Median(linkedEditorTime);
     state.counters["linked_menu_ratio"] = Median(linkedRatio);
 }
-BENCHMARK(BM_StartupMenuBarBesideFormAlone)->Iterations(30)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartupMenuBarBesideFormAlone)->Iterations(40)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

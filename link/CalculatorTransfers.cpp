@@ -93,32 +93,33 @@ SendReport SendPrograms(const std::vector<ProtectedProgram> &programs, const Tra
         request.programs.push_back({program.name, program.bytes});
     std::size_t next = 0;
     SendReport report;
+    const auto onFrame = [&](const linkpipe::Frame &frame) {
+        switch (frame.kind) {
+        case linkpipe::Kind::SentOne: {
+            std::size_t index = 0;
+            if (!linkpipe::DecodeSentOne(frame.payload, index) || index != next || index >= programs.size())
+                return FrameAnswer::Garbled;
+            ++next;
+            report.bytes += programs[index].dataBytes();
+            if (options.taken)
+                options.taken(index);
+            return FrameAnswer::More;
+        }
+        case linkpipe::Kind::Done: {
+            auto model = linkpipe::DecodeDone(frame.payload);
+            if (next != programs.size() || !model)
+                return FrameAnswer::Garbled;
+            report.calculator = std::move(model->name);
+            report.model = std::move(model->fullName);
+            return FrameAnswer::Outcome;
+        }
+        default:
+            return FrameAnswer::Garbled;
+        }
+    };
     // A failure that names no program is the one of the program going out.
     RunLinkRequest(linkpipe::Encode(request), RunOptions(options, programs.size() == 1 ? programs[0].name : std::string()),
-                   [&](const linkpipe::Frame &frame) {
-                       switch (frame.kind) {
-                       case linkpipe::Kind::SentOne: {
-                           std::size_t index = 0;
-                           if (!linkpipe::DecodeSentOne(frame.payload, index) || index != next)
-                               return FrameAnswer::Garbled;
-                           ++next;
-                           report.bytes += programs[index].dataBytes();
-                           if (options.taken)
-                               options.taken(index);
-                           return FrameAnswer::More;
-                       }
-                       case linkpipe::Kind::Done: {
-                           auto model = linkpipe::DecodeDone(frame.payload);
-                           if (next != programs.size() || !model)
-                               return FrameAnswer::Garbled;
-                           report.calculator = std::move(model->name);
-                           report.model = std::move(model->fullName);
-                           return FrameAnswer::Outcome;
-                       }
-                       default:
-                           return FrameAnswer::Garbled;
-                       }
-                   });
+                   onFrame);
     report.usage = LastLinkProgramUsage();
     return report;
 }

@@ -15,7 +15,6 @@ LinkFailure FailureOf(LinkFault fault)
     case LinkFault::StoppedOnCalculator:
     case LinkFault::RefusalCode:
     case LinkFault::RefusalError:
-    case LinkFault::NotTaken:
         return LinkFailure::Refused;
     case LinkFault::Cancelled:
         return LinkFailure::Cancelled;
@@ -28,7 +27,6 @@ LinkFailure FailureOf(LinkFault fault)
     case LinkFault::HelperNoOutcome:
     case LinkFault::HelperSilent:
     case LinkFault::HelperGarbled:
-    case LinkFault::OutOfMemory:
         break;
     }
     return LinkFailure::LinkBroken;

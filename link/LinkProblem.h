@@ -56,7 +56,6 @@ enum class LinkFault : std::uint8_t {
     StoppedOnCalculator,  // someone stopped the transfer on the calculator
     RefusalCode,          // a refusal code of its own (code)
     RefusalError,         // an error answer of its USB protocol (code, library text)
-    NotTaken,             // the exchange ended without the program stored
     // The link broke.
     LinkBroke,       // in the middle (code, library text)
     BadPacket,       // the calculator sent what it never sends (packet)
@@ -64,7 +63,6 @@ enum class LinkFault : std::uint8_t {
     HelperNoOutcome, // ... ended without saying how the transfer went (code: its exit status)
     HelperSilent,    // ... said nothing for the silence limit (code: seconds)
     HelperGarbled,   // ... said something that is not our format
-    OutOfMemory,     // no memory to prepare the transfer
     // The user.
     Cancelled,
     // Receiving.

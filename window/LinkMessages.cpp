@@ -112,8 +112,6 @@ QString LinkFailureMessage(const LinkProblem &problem)
         return refused + QStringLiteral("code de refus %1. Réessayez.").arg(problem.code);
     case LinkFault::RefusalError:
         return refused + QStringLiteral("%1. Réessayez.").arg(Library(problem));
-    case LinkFault::NotTaken:
-        return refused + QStringLiteral("elle n'a pas pris le programme. Réessayez.");
     case LinkFault::LinkBroke:
         return QStringLiteral("Le lien avec la calculatrice s'est rompu pendant l'envoi de %1 (%2). %3 Vérifiez le "
                               "câble, rallumez la calculatrice si besoin et réessayez.")
@@ -133,8 +131,6 @@ QString LinkFailureMessage(const LinkProblem &problem)
         return QStringLiteral("La calculatrice ne répond plus depuis %1 secondes : l'envoi de %2 est abandonné. %3 %4")
             .arg(problem.code)
             .arg(name, untouched, restart);
-    case LinkFault::OutOfMemory:
-        return QStringLiteral("Mémoire insuffisante pour préparer l'envoi de %1.").arg(name);
     case LinkFault::Cancelled:
         return QStringLiteral("Envoi de %1 annulé. %2").arg(name, untouched);
     case LinkFault::NoSuchProgram:

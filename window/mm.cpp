@@ -347,8 +347,12 @@ void TForm1::wireEvents()
     connect(Transfer, &ProgramSender::ended, this, [this](bool sent, const QString &calculator) {
         // The calculator named by its model when the link tells it.
         const QString to = calculator.isEmpty() ? QStringLiteral("la calculatrice") : QStringLiteral("la %1").arg(calculator);
-        emit outcome(sent ? QStringLiteral("%1 envoyé à %2").arg(m_sending, to)
-                          : QStringLiteral("%1 non envoyé").arg(m_sending));
+        if (m_sending.isEmpty()) // every slot's program file of the folder
+            emit outcome(sent ? QStringLiteral("Programmes du dossier envoyés à %1").arg(to)
+                              : QStringLiteral("Programmes du dossier non envoyés"));
+        else
+            emit outcome(sent ? QStringLiteral("%1 envoyé à %2").arg(m_sending, to)
+                              : QStringLiteral("%1 non envoyé").arg(m_sending));
     });
     // A drive's laps belong to the track it ran on: a change of the track
     // while no drive runs blanks them.

@@ -316,7 +316,7 @@ private:
     QPlainTextEdit *m_memo1 = nullptr;
     bool m_activated = false;
     QMetaObject::Connection m_focusWatch;
-    QString m_sending; // the slot of the last "Send"
+    QString m_sending; // the slot of the last "Send"; empty for every slot of the folder
     qint64 m_lapsShownAt = 0; // when the readout was last drawn (ms of the clock)
 };
 

@@ -61,7 +61,7 @@ void TForm1::Button_sendClick(QObject *)
 {
     // With Shift held: every slot's program file of the folder, in one go.
     if (QGuiApplication::keyboardModifiers() & Qt::ShiftModifier) {
-        m_sending = QStringLiteral("Les programmes du dossier");
+        m_sending.clear();
         Transfer->sendAll(SendCable);
         return;
     }

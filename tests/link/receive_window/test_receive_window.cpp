@@ -213,6 +213,7 @@ TEST_F(ReceiveWindow, ShiftSendSendsEverySlotOfTheFolder)
     EXPECT_TRUE(boxes[0].contains(QStringLiteral("VLTRACKA"))) << boxes[0].toStdString();
     EXPECT_TRUE(boxes[0].endsWith(QStringLiteral("Envoyés : VLTRACK2, VLTRACK5 ; non envoyés : VLTRACKA.")))
         << boxes[0].toStdString();
+    EXPECT_EQ(window->outcome(), QString::fromUtf8("Programmes du dossier non envoyés"));
 }
 
 } // namespace

@@ -315,8 +315,13 @@ TEST_P(WindowSendTest, CancelStopsTheSendWithoutABox)
     auto *cancel = form->Transfer->dialog()->findChild<QPushButton *>();
     ASSERT_TRUE(cancel);
     EXPECT_EQ(cancel->text(), "Annuler");
+    QElapsedTimer sinceCancel;
+    sinceCancel.start();
     QTest::mouseClick(cancel, Qt::LeftButton);
     ASSERT_TRUE(WaitFor([&] { return !ended.isEmpty(); }));
+    // The link's program stops within half a second of the cancel, while
+    // the calculator still says nothing.
+    EXPECT_LT(sinceCancel.elapsed(), 500);
     calculator.finish(0ms);
     EXPECT_FALSE(ended.front().front().toBool());
     EXPECT_TRUE(boxes.empty()) << boxes.front().text.toStdString();
