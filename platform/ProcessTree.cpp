@@ -22,9 +22,11 @@ extern char **environ;
 
 namespace {
 
-// Sends `signal` to each child of the keeper (a process id per blank in
-// /proc/self/task/<id>/children; the keeper has one thread).
-void SignalChildren(int signal)
+// Calls `each` with the id of every child of this process (a process id per
+// blank in /proc/self/task/<id>/children; the process has one thread). No
+// memory is allocated: the keeper calls it after a fork.
+template <typename Each>
+void ForEachChild(Each each)
 {
     char path[64] = "/proc/self/task/";
     int at = 16;
@@ -54,24 +56,36 @@ void SignalChildren(int signal)
                 pid = pid * 10 + (buffer[i] - '0');
                 inNumber = true;
             } else if (inNumber) {
-                ::kill(pid_t(pid), signal);
+                each(pid_t(pid));
                 pid = 0;
                 inNumber = false;
             }
         }
     }
     if (inNumber)
-        ::kill(pid_t(pid), signal);
+        each(pid_t(pid));
     ::close(fd);
 }
 
-// The program's process group, then every child the keeper holds: the
-// program itself while it runs, and each orphan of its tree (a process
-// whose parent has ended, in whatever group or session).
-void SignalTree(pid_t program, int signal)
+// The children a process had before a run it keeps itself: they are not the
+// run's (a process keeps its children across an exec).
+using Bystanders = std::vector<pid_t>;
+
+bool IsBystander(const Bystanders &bystanders, pid_t pid)
+{
+    return std::find(bystanders.begin(), bystanders.end(), pid) != bystanders.end();
+}
+
+// The program's process group, then every child the keeper holds but the
+// bystanders: the program itself while it runs, and each orphan of its tree
+// (a process whose parent has ended, in whatever group or session).
+void SignalTree(pid_t program, int signal, const Bystanders &bystanders = {})
 {
     ::kill(-program, signal);
-    SignalChildren(signal);
+    ForEachChild([&](pid_t pid) {
+        if (!IsBystander(bystanders, pid))
+            ::kill(pid, signal);
+    });
 }
 
 [[noreturn]] void Keep(pid_t program, int graceMs)
@@ -280,6 +294,8 @@ ProcessTreeEnd KeepProcessTreeHere(const QString &program, const QStringList &ar
     sigemptyset(&childEnds.sa_mask);
     ::sigaction(SIGCHLD, &childEnds, &childEndsBefore);
     const int notices = ::signalfd(-1, &awaited, SFD_CLOEXEC | SFD_NONBLOCK);
+    Bystanders bystanders;
+    ForEachChild([&](pid_t pid) { bystanders.push_back(pid); });
     int wasReaper = 0;
     ::prctl(PR_GET_CHILD_SUBREAPER, &wasReaper, 0L, 0L, 0L);
     ::prctl(PR_SET_CHILD_SUBREAPER, 1L, 0L, 0L, 0L); // every orphan of the tree comes here
@@ -319,17 +335,23 @@ ProcessTreeEnd KeepProcessTreeHere(const QString &program, const QStringList &ar
         }
         if (ended < 0 && errno == ECHILD)
             break;
+        if (programEnded && !bystanders.empty()) {
+            bool treeLeft = false;
+            ForEachChild([&](pid_t pid) { treeLeft = treeLeft || !IsBystander(bystanders, pid); });
+            if (!treeLeft)
+                break;
+        }
         if (phase == Running && (programEnded || stopSignal != 0 || limit.hasExpired())) {
             end.timedOut = !programEnded && stopSignal == 0;
             phase = Stopping;
             if (child > 0) // a group of the program's, never -1 (every process)
-                SignalTree(child, SIGTERM);
+                SignalTree(child, SIGTERM, bystanders);
             grace.setRemainingTime(graceMs);
         }
         if (phase == Stopping && grace.hasExpired())
             phase = Killing;
         if (phase == Killing && child > 0)
-            SignalTree(child, SIGKILL);
+            SignalTree(child, SIGKILL, bystanders);
         // Woken by a child's end, a stop or the script's messages; without
         // the signals' descriptor, by looking again every few milliseconds.
         qint64 wait = phase == Running ? limit.remainingTime() : phase == Stopping ? grace.remainingTime() : 1000;

@@ -353,6 +353,29 @@ TEST_F(ExportFolder, TheScriptsStatusCountsWhenChildEndsAreIgnored)
     }
 }
 
+// A child the process had before it became the export (a shell's
+// background job, kept across its exec) is none of the script's: the export
+// neither waits for it nor ends it.
+TEST_F(ExportFolder, AChildFromBeforeTheExportIsLeftAlone)
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("PATH", PackerDir + u':' + environment.value("PATH"));
+    process.setProcessEnvironment(environment);
+    process.setWorkingDirectory(folder());
+    QElapsedTimer clock;
+    clock.start();
+    process.start("sh", {"-c", "sleep 60 & echo $! > bystander; exec \"$0\" --export VLTRACK1", Program});
+    ASSERT_TRUE(process.waitForFinished(30000));
+    EXPECT_LT(clock.elapsed(), 20000) << "the export waited for the child from before";
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    const QString bystander = QString::fromLatin1(ReadBytes(path("bystander")).trimmed());
+    ASSERT_FALSE(bystander.isEmpty());
+    EXPECT_TRUE(QFileInfo::exists("/proc/" + bystander)) << "the child from before was ended";
+    ::kill(bystander.toInt(), SIGKILL);
+}
+
 // A stop asked of the command line's export while its script runs (the
 // terminal's interrupt, a hang-up, a kill) ends the script's tree first; the
 // export then ends by the same signal, as it would without a script.
