@@ -273,6 +273,12 @@ ProcessTreeEnd KeepProcessTreeHere(const QString &program, const QStringList &ar
             sigaddset(&awaited, signal);
     }
     ::sigprocmask(SIG_BLOCK, &awaited, &before);
+    // Children are waited for, never reaped unseen (a SIGCHLD ignored by
+    // whoever started this process would hide the script's status).
+    struct sigaction childEnds {}, childEndsBefore {};
+    childEnds.sa_handler = SIG_DFL;
+    sigemptyset(&childEnds.sa_mask);
+    ::sigaction(SIGCHLD, &childEnds, &childEndsBefore);
     const int notices = ::signalfd(-1, &awaited, SFD_CLOEXEC | SFD_NONBLOCK);
     int wasReaper = 0;
     ::prctl(PR_GET_CHILD_SUBREAPER, &wasReaper, 0L, 0L, 0L);
@@ -345,6 +351,7 @@ ProcessTreeEnd KeepProcessTreeHere(const QString &program, const QStringList &ar
     if (notices >= 0)
         ::close(notices);
     ::prctl(PR_SET_CHILD_SUBREAPER, long(wasReaper), 0L, 0L, 0L);
+    ::sigaction(SIGCHLD, &childEndsBefore, nullptr);
     ::sigprocmask(SIG_SETMASK, &before, nullptr);
     // The stop asked takes its course now that the tree is gone.
     if (stopSignal != 0)

@@ -328,6 +328,31 @@ TEST_F(ExportFolder, NothingTheScriptStartedOutlivesTheExport)
     }
 }
 
+// Started by a parent that ignores the end of its children (which the
+// export inherits), the export still learns how its script ended.
+TEST_F(ExportFolder, TheScriptsStatusCountsWhenChildEndsAreIgnored)
+{
+    const struct {
+        QByteArray script;
+        int status;
+        QString says;
+    } cases[] = {
+        {"#!/bin/sh\nexit 3\n", 6, "vellomar: asm.bat VLTRACK1 failed with status 3\n"},
+        {"#!/bin/sh\nkill -KILL $$\n", 6, "vellomar: asm.bat VLTRACK1 stopped unfinished\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.script.toStdString());
+        writeScript(c.script);
+        QProcess process;
+        process.setWorkingDirectory(folder());
+        process.start("env", {"--ignore-signal=CHLD", Program, "--export", "VLTRACK1"});
+        ASSERT_TRUE(process.waitForFinished(30000));
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.exitCode(), c.status);
+        EXPECT_EQ(QString::fromLocal8Bit(process.readAllStandardError()), c.says);
+    }
+}
+
 // A stop asked of the command line's export while its script runs (the
 // terminal's interrupt, a hang-up, a kill) ends the script's tree first; the
 // export then ends by the same signal, as it would without a script.
