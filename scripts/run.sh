@@ -13,4 +13,4 @@ mkdir -p tracks
 for f in examples/*.vlt; do [ -e "tracks/${f##*/}" ] || cp "$f" tracks/; done
 cd tracks
 export PATH="$PWD/../build/packer:$PATH"  # asm.bat and vellomar-pack for the export
-exec ../build/vellomar
+exec ../build/bin/vellomar

@@ -386,6 +386,34 @@ TEST_F(Installed, AsmBatPacksAListingWithThePackerBesideIt)
     EXPECT_TRUE(program.contains("VLTRACK7"));
 }
 
+// The program of the build looks for its libraries and modules as the
+// installed one does, in folders named from its own: never in the folder it
+// is started in (an empty or relative entry of its run path), where a track
+// folder's files could stand in for a library.
+TEST(BuiltProgram, SearchesNoFolderRelativeToWhereItIsStarted)
+{
+    const ProgramRun headers = RunProgram(QStringLiteral(VL_READELF), {"-d", QStringLiteral(VL_PROGRAM)});
+    ASSERT_EQ(headers.status, 0) << headers.output.toStdString();
+    const QRegularExpressionMatch paths = QRegularExpression(R"(\((?:RUNPATH|RPATH)\)[^\[]*\[([^\]]*)\])").match(headers.output);
+    ASSERT_TRUE(paths.hasMatch()) << headers.output.toStdString();
+    EXPECT_EQ(paths.captured(1), "$ORIGIN/../" + ModuleFolder);
+
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("LD_DEBUG", "libs");
+    const ProgramRun run = RunProgram(QStringLiteral(VL_PROGRAM), {"--version"}, folder.path(), env);
+    ASSERT_EQ(run.status, 0) << run.output.toStdString();
+    int searches = 0;
+    const QRegularExpression searchPath(QStringLiteral(R"(search path=(\S*))"));
+    for (auto match = searchPath.globalMatch(run.output); match.hasNext();) {
+        ++searches;
+        for (const QString &entry : match.next().captured(1).split(u':'))
+            EXPECT_TRUE(entry.startsWith(u'/')) << "a folder relative to where it starts: '" << entry.toStdString() << "'";
+    }
+    EXPECT_GT(searches, 0) << run.output.toStdString();
+}
+
 TEST_F(Installed, TheProgramLoadsItsModulesFromTheInstallAlone)
 {
     // The installed program looks for its modules in the install alone,
