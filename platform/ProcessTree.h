@@ -40,9 +40,9 @@ struct ProcessTreeEnd {
 
 // The same run, with this process as the keeper: no process of its own is
 // made for it. Only for a process that starts no other child and waits for
-// nothing else meanwhile (the command line's export): every child it comes to
-// have until the run's end counts as the tree's (those it had before, kept
-// across an exec, are left alone). The program's standard error goes
+// nothing else meanwhile, called from its main thread (the command line's
+// export): every child it comes to have until the run's end counts as the
+// tree's (those it had before, kept across an exec, are left alone). The program's standard error goes
 // to `takeErrors(fd)` as it comes (false once the pipe is at its end). At
 // the program's end, after `limitMs`, or when this process is asked to stop
 // (SIGTERM, SIGINT, SIGHUP), the tree is ended as the keeper ends it; a
