@@ -60,6 +60,8 @@ private:
     // frame, or before then when a menu opens or actions() is asked.
     void fillMenus();
     void showOutcome(const QString &text);
+    // While a transfer runs: the cable it goes through.
+    void showTransferCable(const LinkCable &cable);
     void showCable();
     void rebuildRecentMenu();
     // The folder a file dialog starts in.

@@ -149,14 +149,7 @@ void ProgramSender::sendFile(const QString &slot, const QString &folder, const L
     const std::size_t total = program.dataBytes();
     openDialog(QStringLiteral("Envoi de %1 à la calculatrice...").arg(slot));
     m_dialog->setRange(0, int(total));
-    m_cancel = std::make_shared<std::atomic<bool>>(false);
-    m_progress = std::make_shared<std::atomic<std::uint64_t>>(0);
-    m_shown = 0;
-    m_lastShown.invalidate();
-    m_progressTimer.start();
-    if (m_thread.joinable())
-        m_thread.join();
-    emit started(cable);
+    beginTransfer(cable);
     m_thread = std::thread([this, program = std::move(program), cable, cancel = m_cancel, progress = m_progress] {
         TransferOptions options = Options(cable, cancel, progress);
         QString failure, calculator;
@@ -171,6 +164,20 @@ void ProgramSender::sendFile(const QString &slot, const QString &folder, const L
             this, [this, failure, cancelled, calculator] { finished(failure, cancelled, calculator); },
             Qt::QueuedConnection);
     });
+}
+
+// A transfer's fresh cancel flag and progress count, its progress shown from
+// nought, the previous transfer's thread ended.
+void ProgramSender::beginTransfer(const LinkCable *cable)
+{
+    m_cancel = std::make_shared<std::atomic<bool>>(false);
+    m_progress = std::make_shared<std::atomic<std::uint64_t>>(0);
+    m_shown = 0;
+    m_lastShown.invalidate();
+    m_progressTimer.start();
+    if (m_thread.joinable())
+        m_thread.join();
+    emit started(cable);
 }
 
 void ProgramSender::sendAll(const LinkCable *cable)
@@ -212,14 +219,7 @@ void ProgramSender::sendAll(const LinkCable *cable)
             .arg(m_names.size());
     };
     openDialog(label());
-    m_cancel = std::make_shared<std::atomic<bool>>(false);
-    m_progress = std::make_shared<std::atomic<std::uint64_t>>(0);
-    m_shown = 0;
-    m_lastShown.invalidate();
-    m_progressTimer.start();
-    if (m_thread.joinable())
-        m_thread.join();
-    emit started(cable);
+    beginTransfer(cable);
     m_thread = std::thread([this, programs = std::move(programs), cable, cancel = m_cancel, progress = m_progress,
                             label] {
         TransferOptions options = Options(cable, cancel, progress);

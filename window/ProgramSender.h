@@ -65,6 +65,7 @@ private:
     void showProgress(bool paint = true);
     void finished(const QString &failure, bool cancelled, const QString &calculator = {});
     void openDialog(const QString &label);
+    void beginTransfer(const LinkCable *cable);
     void closeDialog();
     void setBusy(bool busy);
 

@@ -69,7 +69,7 @@ MainWindow::MainWindow(FileOpener opener, QWidget *parent)
     connect(m_form, &TForm1::outcome, this, &MainWindow::showOutcome);
     // While a transfer runs, the status bar names its cable.
     connect(m_form->Transfer, &ProgramSender::started, this, [this](const LinkCable *cable) {
-        showOutcome(QStringLiteral("Transfert en cours, câble : %1").arg(CableTitle(cable ? *cable : DefaultLinkCable())));
+        showTransferCable(cable ? *cable : DefaultLinkCable());
     });
 
     m_recent = new RecentFiles(this);
@@ -138,7 +138,7 @@ void MainWindow::UseCableForThisRun(const LinkCable &cable)
 void MainWindow::ReceiveClick()
 {
     ReceiveDialog dialog(m_form->SendCable, this);
-    showOutcome(QStringLiteral("Transfert en cours, câble : %1").arg(CableTitle(*m_form->SendCable)));
+    showTransferCable(*m_form->SendCable);
     const bool accepted = dialog.exec() == QDialog::Accepted && dialog.picked();
     if (!accepted) {
         showOutcome(QStringLiteral("Rien reçu de la calculatrice"));
@@ -155,6 +155,11 @@ QString MainWindow::outcome() const
 void MainWindow::showOutcome(const QString &text)
 {
     m_outcome->setText(text);
+}
+
+void MainWindow::showTransferCable(const LinkCable &cable)
+{
+    showOutcome(QStringLiteral("Transfert en cours, câble : %1").arg(CableTitle(cable)));
 }
 
 void MainWindow::rebuildRecentMenu()

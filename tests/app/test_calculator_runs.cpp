@@ -14,18 +14,6 @@
 
 namespace {
 
-std::string Hex(const std::string &bytes)
-{
-    static const char digits[] = "0123456789abcdef";
-    std::string text;
-    for (const char c : bytes) {
-        text += digits[uint8_t(c) >> 4];
-        text += digits[uint8_t(c) & 15];
-    }
-    return text;
-}
-
-std::string Hex(const std::vector<uint8_t> &bytes) { return Hex(std::string(bytes.begin(), bytes.end())); }
 
 struct Protocol {
     const char *calculator;
@@ -56,12 +44,12 @@ protected:
         const std::string file = path("holding").toStdString();
         std::ofstream out(file);
         out << "free 20000 800000\n";
-        out << "var " << Hex(std::string("VLTRACK1")) << " 6 0 " << Hex(ProgramData(m_program.bytes)) << '\n';
+        out << HeldVariable("VLTRACK1", 6, false, ProgramData(m_program.bytes));
         if (second)
-            out << "var " << Hex(std::string("VLTRACK7")) << " 6 1 " << Hex(ProgramData(m_program.bytes)) << '\n';
-        out << "var " << Hex(std::string("NOTES")) << " 5 0 " << Hex(ProgramData({1, 2, 3})) << '\n';
+            out << HeldVariable("VLTRACK7", 6, true, ProgramData(m_program.bytes));
+        out << HeldVariable("NOTES", 5, false, ProgramData({1, 2, 3}));
         // A track's program under a name that is no file name.
-        out << "var " << Hex(std::string("../X")) << " 6 0 " << Hex(ProgramData(m_program.bytes)) << '\n';
+        out << HeldVariable("../X", 6, false, ProgramData(m_program.bytes));
         out << extra;
         return file;
     }

@@ -386,17 +386,23 @@ TEST_F(Installed, AsmBatPacksAListingWithThePackerBesideIt)
     EXPECT_TRUE(program.contains("VLTRACK7"));
 }
 
+// The run path a program's headers name (empty, with a failure, for none).
+QString RunPathOf(const QString &program)
+{
+    const ProgramRun headers = RunProgram(QStringLiteral(VL_READELF), {"-d", program});
+    EXPECT_EQ(headers.status, 0) << headers.output.toStdString();
+    const QRegularExpressionMatch paths = QRegularExpression(R"(\((?:RUNPATH|RPATH)\)[^\[]*\[([^\]]*)\])").match(headers.output);
+    EXPECT_TRUE(paths.hasMatch()) << headers.output.toStdString();
+    return paths.captured(1);
+}
+
 // The program of the build looks for its libraries and modules as the
 // installed one does, in folders named from its own: never in the folder it
 // is started in (an empty or relative entry of its run path), where a track
 // folder's files could stand in for a library.
 TEST(BuiltProgram, SearchesNoFolderRelativeToWhereItIsStarted)
 {
-    const ProgramRun headers = RunProgram(QStringLiteral(VL_READELF), {"-d", QStringLiteral(VL_PROGRAM)});
-    ASSERT_EQ(headers.status, 0) << headers.output.toStdString();
-    const QRegularExpressionMatch paths = QRegularExpression(R"(\((?:RUNPATH|RPATH)\)[^\[]*\[([^\]]*)\])").match(headers.output);
-    ASSERT_TRUE(paths.hasMatch()) << headers.output.toStdString();
-    EXPECT_EQ(paths.captured(1), "$ORIGIN/../" + ModuleFolder);
+    EXPECT_EQ(RunPathOf(QStringLiteral(VL_PROGRAM)), "$ORIGIN/../" + ModuleFolder);
 
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
@@ -418,11 +424,7 @@ TEST_F(Installed, TheProgramLoadsItsModulesFromTheInstallAlone)
 {
     // The installed program looks for its modules in the install alone,
     // relative to itself, so any prefix finds its own.
-    const ProgramRun headers = RunProgram(QStringLiteral(VL_READELF), {"-d", path("bin/vellomar")});
-    ASSERT_EQ(headers.status, 0) << headers.output.toStdString();
-    const QRegularExpressionMatch paths = QRegularExpression(R"(\((?:RUNPATH|RPATH)\)[^\[]*\[([^\]]*)\])").match(headers.output);
-    ASSERT_TRUE(paths.hasMatch()) << headers.output.toStdString();
-    EXPECT_EQ(paths.captured(1), "$ORIGIN/../" + ModuleFolder);
+    EXPECT_EQ(RunPathOf(path("bin/vellomar")), "$ORIGIN/../" + ModuleFolder);
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     ASSERT_TRUE(QFile::copy(QStringLiteral(VL_SOURCE_DIR "/examples/VLTRACK1.vlt"), folder.filePath("VLTRACK1.vlt")));

@@ -27,18 +27,6 @@ struct Held {
     std::vector<uint8_t> data;
 };
 
-std::string Hex(const std::string &bytes)
-{
-    static const char digits[] = "0123456789abcdef";
-    std::string text;
-    for (const char c : bytes) {
-        text += digits[uint8_t(c) >> 4];
-        text += digits[uint8_t(c) & 15];
-    }
-    return text;
-}
-
-std::string Hex(const std::vector<uint8_t> &bytes) { return Hex(std::string(bytes.begin(), bytes.end())); }
 
 // A program's data: its size word, then `size` bytes none alike in a row.
 std::vector<uint8_t> ProgramBytes(std::size_t size, unsigned seed)
@@ -73,8 +61,7 @@ protected:
         std::ofstream out(path);
         out << "free 21000 900000\n";
         for (const Held &variable : held)
-            out << "var " << Hex(variable.name) << ' ' << unsigned(variable.type) << ' ' << variable.archived << ' '
-                << Hex(variable.data) << '\n';
+            out << HeldVariable(variable.name, variable.type, variable.archived, variable.data);
         return path;
     }
 

@@ -236,6 +236,20 @@ std::vector<uint8_t> ProgramData(const std::vector<uint8_t> &bytes)
     return data;
 }
 
+std::string HeldVariable(const std::string &name, unsigned type, bool archived, const std::vector<uint8_t> &data)
+{
+    static const char digits[] = "0123456789abcdef";
+    const auto hex = [](const auto &bytes) {
+        std::string text;
+        for (const auto c : bytes) {
+            text += digits[uint8_t(c) >> 4];
+            text += digits[uint8_t(c) & 15];
+        }
+        return text;
+    };
+    return "var " + hex(name) + ' ' + std::to_string(type) + ' ' + (archived ? '1' : '0') + ' ' + hex(data) + '\n';
+}
+
 std::vector<uint8_t> NameBytes(const std::string &name)
 {
     std::vector<uint8_t> bytes(8, 0);

@@ -84,5 +84,8 @@ private:
 // The variable data a program file carries for `bytes`: the size word, low
 // byte first, then the bytes.
 std::vector<uint8_t> ProgramData(const std::vector<uint8_t> &bytes);
+// A variable's line of a serving calculator's holding file: "var NAMEHEX TYPE
+// ARCHIVED DATAHEX", `data` as the calculator keeps it (see ProgramData).
+std::string HeldVariable(const std::string &name, unsigned type, bool archived, const std::vector<uint8_t> &data);
 // A name as the 8 bytes of a request to send: zero-filled.
 std::vector<uint8_t> NameBytes(const std::string &name);

@@ -24,17 +24,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-std::string Hex(const std::string &bytes)
-{
-    static const char digits[] = "0123456789abcdef";
-    std::string text;
-    for (const char c : bytes) {
-        text += digits[uint8_t(c) >> 4];
-        text += digits[uint8_t(c) & 15];
-    }
-    return text;
-}
-
 // A track's program: the export's block of a small track.
 std::vector<uint8_t> TrackProgramBytes(const QString &title, int32_t code)
 {
@@ -54,9 +43,9 @@ protected:
     {
         const std::string file = path(QStringLiteral("holding")).toStdString();
         std::ofstream out(file);
-        out << "var " << Hex(std::string("NOTES")) << " 5 0 " << Hex(std::string("\x03\x00\x01\x02\x03", 5)) << '\n';
+        out << HeldVariable("NOTES", 5, false, ProgramData({1, 2, 3}));
         const std::vector<uint8_t> track = ProgramData(TrackProgramBytes(QStringLiteral("Sur la glace"), 17));
-        out << "var " << Hex(std::string("VLTRACK7")) << " 6 1 " << Hex(std::string(track.begin(), track.end())) << '\n';
+        out << HeldVariable("VLTRACK7", 6, true, track);
         out << extra;
         return file;
     }
